@@ -1,0 +1,124 @@
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+#include "core/AppServices.h"
+#include "core/DemoRun.h"
+#include "core/DrumvoltaApp.h"
+#include "core/Scenes.h"
+#include "platform/BackKeyFilter.h"
+#include "platform/FrameLoop.h"
+#include "platform/Input.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/ScreenCapture.h"
+
+Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Pelmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Drumvolta"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DRUMVOLTA_VERSION));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A raffle drum"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                               QStringLiteral("Keep the app's data in <dir>."), QStringLiteral("dir"));
+    QCommandLineOption demo(QStringLiteral("demo"),
+                            QStringLiteral("Walk the app by itself, saving screenshots in <dir>."),
+                            QStringLiteral("dir"));
+    QCommandLineOption seed(QStringLiteral("seed"),
+                            QStringLiteral("Seed the random generator with <n> to replay a run."),
+                            QStringLiteral("n"));
+    parser.addOption(dataDir);
+    parser.addOption(demo);
+    parser.addOption(seed);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A cage file to import."));
+    parser.process(application);
+
+    AppServices::Options options;
+    options.dataFolder = parser.value(dataDir);
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        const qulonglong value = parser.value(seed).toULongLong(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "drumvolta: --seed needs a non-negative integer\n");
+            return 2;
+        }
+        options.seed = value;
+    }
+    AppServices services(options);
+    if (!services.IsOk()) {
+        std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");
+        return 1;
+    }
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.rootContext()->setContextProperty(QStringLiteral("app"), &services.App());
+    engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services.Scenes());
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        return 1;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window) {
+        return 1;
+    }
+
+    Screen::SetSize(window->width(), window->height());
+    QObject::connect(window, &QWindow::widthChanged, [window] {
+        Screen::SetSize(window->width(), window->height());
+    });
+    QObject::connect(window, &QWindow::heightChanged, [window] {
+        Screen::SetSize(window->width(), window->height());
+    });
+    Screen::SetDpi(window->screen() ? float(window->screen()->physicalDotsPerInch()) : 160.0f);
+    BackKeyFilter backKeys;
+    window->installEventFilter(&backKeys);
+    ScreenCapture::SetWindow(window);
+
+    // One frame of the app per rendered frame, and a new frame requested after each one.
+    FrameLoop& loop = services.Loop();
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&loop, &clock] {
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        clock.restart();
+        loop.Tick(seconds);
+    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, &QQuickWindow::update,
+                     Qt::QueuedConnection);
+
+    services.LoadFirstScene(Scenes::START);
+
+    std::unique_ptr<DemoRun> demoRun;
+    FrameLoop::Subscription demoStep;
+    if (parser.isSet(demo)) {
+        const QString folder = QDir(parser.value(demo)).absolutePath();
+        demoRun = std::make_unique<DemoRun>(
+            folder, [](const QString& path) { return ScreenCapture::CaptureToFile(path); });
+        DemoRun* run = demoRun.get();
+        demoStep = loop.Subscribe(FrameStage::LongLived, [run] { run->RunFrame(); });
+        std::printf("Demo screenshots: %s\n", qPrintable(folder));
+        std::fflush(stdout);
+    }
+
+    window->update();
+    const int code = application.exec();
+    demoStep.Reset();
+    return code;
+}

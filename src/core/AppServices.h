@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/FrameLoop.h"
+
+class DrumvoltaApp;
+class Input;
+class PreferenceStore;
+class SceneManager;
+
+// The app's long-lived services, built in dependency order: frame loop, input, scenes,
+// preference store, app controller. The app's main and the headless tests use the same.
+class AppServices {
+public:
+    struct Options {
+        QString dataFolder;                 // empty: the platform's app data location
+        std::optional<std::uint64_t> seed;  // empty: seeded from the system's entropy
+        bool registerScenes = true;
+    };
+
+    explicit AppServices(const Options& options);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // False when not even a fresh preference store could be opened.
+    bool IsOk() const { return store != nullptr; }
+    // The store's file was damaged and has been moved aside; the user is told once.
+    bool StoreWasRecovered() const { return storeRecovered; }
+    QString StoreMovedAsidePath() const { return storeMovedAside; }
+
+    FrameLoop& Loop() { return *loop; }
+    SceneManager& Scenes() { return *scenes; }
+    Input& InputState() { return *input; }
+    PreferenceStore* Store() { return store.get(); }
+    DrumvoltaApp& App() { return *app; }
+
+    // Loads the first screen at once; its first frame runs after the controller's start.
+    void LoadFirstScene(const QString& sceneName);
+
+    static QString StoreFileName() { return QStringLiteral("preferences.sqlite"); }
+
+private:
+    std::unique_ptr<FrameLoop> loop;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<PreferenceStore> store;
+    std::unique_ptr<DrumvoltaApp> app;
+    FrameLoop::Subscription longLived;
+    bool storeRecovered = false;
+    QString storeMovedAside;
+};

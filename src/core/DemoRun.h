@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "platform/Behaviour.h"
+
+// The demo mode: walks the app's main road by itself and saves a screenshot of each step,
+// then ends the app. Used by headless runs to show what the app looks like.
+class DemoRun : public Behaviour {
+    Q_OBJECT
+public:
+    using Capture = std::function<bool(const QString& path)>;
+
+    DemoRun(QString folder, Capture capture, QObject* parent = nullptr);
+
+    const QStringList& SavedShots() const { return saved; }
+    bool IsFinished() const { return finished; }
+
+protected:
+    void Start() override;
+
+private:
+    Routine Walk();
+    Routine Shot(const QString& name);
+
+    QString folder;
+    Capture capture;
+    QStringList saved;
+    int step = 0;
+    bool finished = false;
+};

@@ -1,0 +1,90 @@
+#include "core/DrumvoltaApp.h"
+
+#include <QColor>
+
+#include "core/DrumvoltaAppFeatures.h"
+#include "core/Scenes.h"
+#include "device/PelmoraToolsPlugin.h"
+#include "platform/PreferenceStore.h"
+#include "tools/PelmoraColorTools.h"
+
+DrumvoltaApp::DrumvoltaApp(QObject* parent)
+    : PelmoraApp(parent),
+      backgroundColor(PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR)) {
+    AppFeatures::RegisterSpecificAppFeatures([] { return std::make_unique<DrumvoltaAppFeatures>(); });
+}
+
+DrumvoltaApp* DrumvoltaApp::Instance() {
+    return qobject_cast<DrumvoltaApp*>(PelmoraApp::Instance());
+}
+
+void DrumvoltaApp::FirstTimeSpecificInitialization() {
+    PelmoraApp::FirstTimeSpecificInitialization();
+    PreferenceStore* store = PreferenceStore::Instance();
+
+    const QString background =
+        store ? store->GetString(ROUTE_SETTINGS_BACKGROUND_COLOR, DEFAULT_BACKGROUND_COLOR)
+              : DEFAULT_BACKGROUND_COLOR;
+    bool ok = true;
+    Color color = PelmoraColorTools::StringToColor(background, &ok);
+    // A damaged stored colour would paint every screen transparent black.
+    backgroundColor = ok ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
+    emit backgroundColorChanged();
+
+    showStartScreen = !store || store->GetString(ROUTE_SETTINGS_SHOW_START_SCREEN, YES) == YES;
+
+    if (store && store->HasKey(ROUTE_SETTINGS_SPIN_SPEED)) {
+        cageSpinSpeed = Tools::StringToSpinSpeed(store->GetString(ROUTE_SETTINGS_SPIN_SPEED));
+    } else {
+        if (store) {
+            store->SetString(ROUTE_SETTINGS_SPIN_SPEED,
+                             Tools::SpinSpeedToString(Tools::SpinSpeed::Normal));
+        }
+        cageSpinSpeed = Tools::SpinSpeed::Normal;
+    }
+
+    PelmoraToolsPlugin::DisableDeathOnFileUriExposure();
+    // The cage store is loaded here, and the file picker is told to call OnOpenWithUrl for
+    // files opened with the app.
+    cagePathToImport.clear();
+}
+
+void DrumvoltaApp::SetCageSpinSpeed(Tools::SpinSpeed value) {
+    cageSpinSpeed = value;
+    if (PreferenceStore* store = PreferenceStore::Instance()) {
+        store->SetString(ROUTE_SETTINGS_SPIN_SPEED, Tools::SpinSpeedToString(value));
+    }
+}
+
+void DrumvoltaApp::SetBackgroundColor(const Color& value) {
+    backgroundColor = value;
+    if (PreferenceStore* store = PreferenceStore::Instance()) {
+        store->SetString(ROUTE_SETTINGS_BACKGROUND_COLOR, PelmoraColorTools::ColorToString(value));
+    }
+    emit backgroundColorChanged();
+}
+
+bool DrumvoltaApp::ShowStartScreen() const {
+    PreferenceStore* store = PreferenceStore::Instance();
+    return store ? store->GetString(ROUTE_SETTINGS_SHOW_START_SCREEN, YES) == YES : showStartScreen;
+}
+
+void DrumvoltaApp::SetShowStartScreen(bool value) {
+    showStartScreen = value;
+    if (PreferenceStore* store = PreferenceStore::Instance()) {
+        store->SetString(ROUTE_SETTINGS_SHOW_START_SCREEN, value ? YES : NO);
+    }
+}
+
+void DrumvoltaApp::OnOpenWithUrl(const QString& url) {
+    if (url.isEmpty()) {
+        return;
+    }
+    cagePathToImport = url;
+    LoadAppScene(Scenes::IMPORT);
+}
+
+QColor DrumvoltaApp::BackgroundQColor() const {
+    return QColor::fromRgbF(backgroundColor.r, backgroundColor.g, backgroundColor.b,
+                            backgroundColor.a);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "core/PelmoraApp.h"
+#include "platform/Color.h"
+#include "tools/Tools.h"
+
+// The cage app's controller: its three settings, the selection the screens share, and its
+// answers to the base controller's hooks.
+class DrumvoltaApp : public PelmoraApp {
+    Q_OBJECT
+    Q_PROPERTY(QColor backgroundColor READ BackgroundQColor NOTIFY backgroundColorChanged)
+public:
+    enum class FastCageType { LinesCage = 0, NumbersCage = 1 };
+
+    static inline const QString DEFAULT_BACKGROUND_COLOR = QStringLiteral("009688");
+    static inline const QString ROUTE_SETTINGS_BACKGROUND_COLOR =
+        QStringLiteral("settings/backgroundcolor");
+    static inline const QString ROUTE_SETTINGS_SHOW_START_SCREEN =
+        QStringLiteral("settings/showstartscreen");
+    static inline const QString ROUTE_SETTINGS_SPIN_SPEED = QStringLiteral("settings/spinspeed");
+
+    explicit DrumvoltaApp(QObject* parent = nullptr);
+
+    static DrumvoltaApp* Instance();
+
+    int NumLoads() const { return numLoads; }
+    void SetNumLoads(int value) { numLoads = value; }
+    int NumSpins() const { return numSpins; }
+    void SetNumSpins(int value) { numSpins = value; }
+    int LastSelectedCageIndex() const { return lastSelectedCageIndex; }
+    void SetLastSelectedCageIndex(int value) { lastSelectedCageIndex = value; }
+    int LastSelectedBallIndex() const { return lastSelectedBallIndex; }
+    void SetLastSelectedBallIndex(int value) { lastSelectedBallIndex = value; }
+    QString SceneToReturn() const { return sceneToReturn; }
+    void SetSceneToReturn(const QString& value) { sceneToReturn = value; }
+    float ScrollWhenEditingCage() const { return scrollWhenEditingCage; }
+    void SetScrollWhenEditingCage(float value) { scrollWhenEditingCage = value; }
+    QString CagePathToImport() const { return cagePathToImport; }
+    void SetCagePathToImport(const QString& value) { cagePathToImport = value; }
+    FastCageType CurrentFastCageType() const { return currentFastCageType; }
+    void SetCurrentFastCageType(FastCageType value) { currentFastCageType = value; }
+
+    Tools::SpinSpeed CageSpinSpeed() const { return cageSpinSpeed; }
+    void SetCageSpinSpeed(Tools::SpinSpeed value);
+    Color BackgroundColor() const { return backgroundColor; }
+    void SetBackgroundColor(const Color& value);
+    // Read from the store each time it is asked.
+    bool ShowStartScreen() const;
+    void SetShowStartScreen(bool value);
+
+    // A cage file handed to the app: remember it and open the import screen.
+    void OnOpenWithUrl(const QString& url);
+
+    QString GetSceneToReturnFromAbout() const override { return QStringLiteral("Settings"); }
+    QString GetFeedbackInfo() const override { return QStringLiteral("FeedbackDesc"); }
+    QString GetAppUrlPart() const override { return QStringLiteral("drumvolta"); }
+    int GetCurrentPrivacyPolicyVersion() const override { return 2; }
+    bool AllowExternalGallery() const override { return true; }
+    QString GetAndroidPackageName() const override { return QStringLiteral("es.pelmora.drumvolta"); }
+    QString GetAppColor() const override { return QStringLiteral("009688"); }
+    bool TargetIncludesChildren() const override { return false; }
+    bool AppUsesBanner() const override { return true; }
+    bool AllowPersonalizedAds() const override { return true; }
+
+    QColor BackgroundQColor() const;
+
+signals:
+    void backgroundColorChanged();
+
+protected:
+    void FirstTimeSpecificInitialization() override;
+
+private:
+    int numLoads = 0;
+    int numSpins = 0;
+    int lastSelectedCageIndex = 0;
+    int lastSelectedBallIndex = 0;
+    QString sceneToReturn;
+    float scrollWhenEditingCage = 0.0f;
+    Tools::SpinSpeed cageSpinSpeed = Tools::SpinSpeed::Normal;
+    Color backgroundColor;
+    bool showStartScreen = true;
+    QString cagePathToImport;
+    FastCageType currentFastCageType = FastCageType::LinesCage;
+};

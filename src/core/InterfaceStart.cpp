@@ -1,0 +1,68 @@
+#include "core/InterfaceStart.h"
+
+#include "core/DrumvoltaApp.h"
+#include "core/Scenes.h"
+#include "platform/Application.h"
+#include "platform/FrameLoop.h"
+#include "platform/Input.h"
+#include "tools/PelmoraColorTools.h"
+
+namespace {
+QColor ToQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+QColor ToQColor(const Color32& c) { return QColor(c.r, c.g, c.b, c.a); }
+}  // namespace
+
+InterfaceStart::InterfaceStart(QObject* parent) : InterfaceScene(parent) {}
+
+void InterfaceStart::Start() {
+    InterfaceScene::Start();
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    const Color background =
+        app ? app->BackgroundColor()
+            : PelmoraColorTools::StringToColor(DrumvoltaApp::DEFAULT_BACKGROUND_COLOR);
+    backgroundColor = ToQColor(background);
+    panelColor = ToQColor(PelmoraColorTools::ColorToColor32(background, 177));
+    if (FrameLoop* loop = FrameLoop::Instance()) {
+        loop->SetTimeScale(1.0f);
+    }
+    feedbackHeartVisible = app && app->ShouldShowFeedbackHeart();
+    emit appearanceChanged();
+    if (app) {
+        app->OnSceneStarted(this);
+    }
+}
+
+void InterfaceStart::Update() {
+    InterfaceScene::Update();
+    // On the start screen the back key always ends the app.
+    if (Input::BackKeyReleasedThisFrame()) {
+        Application::Quit();
+    }
+}
+
+void InterfaceStart::ClickPlay() {
+    PelmoraApp::LoadAppScene(Scenes::CAGELIST);
+    if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
+        app->SetSceneToReturn(Scenes::START);
+    }
+}
+
+void InterfaceStart::ClickSettings() {
+    PelmoraApp::LoadAppScene(Scenes::SETTINGS);
+    if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
+        app->SetSceneToReturn(Scenes::START);
+    }
+}
+
+void InterfaceStart::OnClickFeedback() {
+    if (PelmoraApp* app = PelmoraApp::Instance()) {
+        app->LoadFeedbackScene();
+    }
+}
+
+void InterfaceStart::ShowFeedbackHeart(bool show) {
+    if (feedbackHeartVisible != show) {
+        feedbackHeartVisible = show;
+        emit appearanceChanged();
+    }
+}

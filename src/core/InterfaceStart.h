@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+
+#include "core/InterfaceScene.h"
+
+// The start screen: play, settings and the feedback heart.
+class InterfaceStart : public InterfaceScene {
+    Q_OBJECT
+    Q_PROPERTY(QColor backgroundColor READ BackgroundColor NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor panelColor READ PanelColor NOTIFY appearanceChanged)
+    Q_PROPERTY(bool feedbackHeartVisible READ FeedbackHeartVisible NOTIFY appearanceChanged)
+public:
+    explicit InterfaceStart(QObject* parent = nullptr);
+
+    bool IsInterfaceStart() const override { return true; }
+
+    Q_INVOKABLE void ClickPlay();
+    Q_INVOKABLE void ClickSettings();
+    Q_INVOKABLE void OnClickFeedback();
+    void ShowFeedbackHeart(bool show);
+
+    QColor BackgroundColor() const { return backgroundColor; }
+    QColor PanelColor() const { return panelColor; }
+    bool FeedbackHeartVisible() const { return feedbackHeartVisible; }
+
+signals:
+    void appearanceChanged();
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    QColor backgroundColor;
+    QColor panelColor;
+    bool feedbackHeartVisible = false;
+};

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+
+// The app's window: a phone-shaped portrait screen that shows the current scene's view.
+// The content is laid out for a 450-pixel-wide phone and scaled to the window's width.
+ApplicationWindow {
+    id: window
+
+    readonly property real designWidth: 450
+    readonly property real contentScale: width / designWidth
+
+    width: 450
+    height: 800
+    minimumWidth: 270
+    minimumHeight: 420
+    visible: true
+    title: "Drumvolta"
+    color: app ? app.backgroundColor : "#009688"
+
+    Item {
+        id: content
+        width: window.designWidth
+        height: window.height / window.contentScale
+        scale: window.contentScale
+        transformOrigin: Item.TopLeft
+
+        Loader {
+            id: sceneView
+            anchors.fill: parent
+
+            function show() {
+                if (sceneManager.view.toString() === "") {
+                    source = "";
+                    return;
+                }
+                setSource(sceneManager.view, { "controller": sceneManager.controller });
+            }
+
+            Connections {
+                target: sceneManager
+                // Views let go of the old controller before it is destroyed.
+                function onSceneAboutToChange() { sceneView.source = ""; }
+                function onSceneChanged() { sceneView.show(); }
+            }
+
+            Component.onCompleted: show()
+        }
+
+        Rectangle {
+            // The fade between screens, in the app's background colour.
+            anchors.fill: parent
+            color: window.color
+            opacity: app ? app.fadeOpacity : 0
+            visible: opacity > 0
+        }
+    }
+}

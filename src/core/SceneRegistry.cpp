@@ -1,0 +1,15 @@
+#include "core/SceneRegistry.h"
+
+#include "core/InterfaceStart.h"
+#include "core/Scenes.h"
+#include "platform/SceneManager.h"
+
+namespace {
+QUrl View(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/") + QLatin1String(file));
+}
+}  // namespace
+
+void RegisterAppScenes(SceneManager& scenes) {
+    scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
+}

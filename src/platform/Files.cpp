@@ -1,0 +1,101 @@
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/Log.h"
+
+namespace {
+QString& DataFolderSetting() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString Files::DataFolder() {
+    QString& folder = DataFolderSetting();
+    if (folder.isEmpty()) {
+        const QString fromEnv = qEnvironmentVariable("DRUMVOLTA_DATA_DIR");
+        folder = fromEnv.isEmpty()
+                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                     : fromEnv;
+        QDir().mkpath(folder);
+    }
+    return folder;
+}
+
+void Files::SetDataFolder(const QString& folder) {
+    DataFolderSetting() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+    }
+}
+
+QString Files::InDataFolder(const QString& name) {
+    return DataFolder() + DirectorySeparator() + name;
+}
+
+bool Files::Exists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QByteArray Files::ReadBytes(const QString& path, bool* ok) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (ok) {
+            *ok = false;
+        }
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (ok) {
+        *ok = file.error() == QFileDevice::NoError;
+    }
+    return bytes;
+}
+
+QString Files::ReadText(const QString& path, bool* ok) {
+    return QString::fromUtf8(ReadBytes(path, ok));
+}
+
+bool Files::WriteBytes(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcFiles) << "cannot write" << path << file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcFiles) << "cannot write" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool Files::WriteText(const QString& path, const QString& text) {
+    return WriteBytes(path, text.toUtf8());
+}
+
+bool Files::Copy(const QString& from, const QString& to) {
+    if (from.isEmpty() || to.isEmpty() || QFileInfo::exists(to)) {
+        return false;
+    }
+    return QFile::copy(from, to);
+}
+
+bool Files::Delete(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        return true;
+    }
+    return QFile::remove(path);
+}
+
+qint64 Files::Size(const QString& path) {
+    QFileInfo info(path);
+    return info.exists() ? info.size() : -1;
+}

@@ -1,0 +1,524 @@
+#include "platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace {
+
+// Stored in the `type` column; a key holds one type at a time.
+constexpr int kTypeString = 0;
+constexpr int kTypeInt = 1;
+
+PreferenceStore* g_instance = nullptr;
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString SqliteError(sqlite3* db, int rc) {
+    return QStringLiteral("%1 (%2)")
+        .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))
+        .arg(rc);
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    // The QString outlives the step, so SQLite need not copy it.
+    sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2),
+                        SQLITE_STATIC);
+}
+
+QString ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+// A statement prepared once and reset after every use.
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+
+    int Prepare(sqlite3* db, const char* sql) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    }
+    sqlite3_stmt* get() const { return stmt; }
+    // Steps to the end and resets; answers the step's result code.
+    int Run() {
+        int rc = sqlite3_step(stmt);
+        while (rc == SQLITE_ROW) {
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc;
+    }
+    void Finalize() {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+};
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+    enum class OpenOutcome { Ok, Damaged, Failed };
+
+    struct Undo {
+        QString key;
+        std::optional<Value> before;  // none: the key did not exist
+    };
+
+    sqlite3* db = nullptr;
+    QHash<QString, Value> mirror;
+
+    Statement upsert;
+    Statement remove;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
+
+    int depth = 0;          // open Transaction guards
+    bool txOpen = false;    // an SQLite transaction is running
+    bool txFailed = false;  // the running guards are doomed: writes are refused until they end
+    std::vector<Undo> undo;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        upsert.Finalize();
+        remove.Finalize();
+        begin.Finalize();
+        commit.Finalize();
+        rollback.Finalize();
+        if (db) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        mirror.clear();
+    }
+
+    // Runs one statement that returns at most a single text row, e.g. a PRAGMA.
+    int ExecText(const char* sql, QString* firstValue = nullptr) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && firstValue) {
+            *firstValue = ColumnText(stmt, 0);
+        }
+        while (rc == SQLITE_ROW) {
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    OpenOutcome OpenFile(const QString& path, QString* error) {
+        Close();
+        auto fail = [&](int rc, const QString& what) {
+            *error = what + QStringLiteral(": ") + SqliteError(db, rc);
+            const OpenOutcome outcome = IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+            Close();
+            return outcome;
+        };
+
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot open"));
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+
+        QString check;
+        rc = ExecText("PRAGMA quick_check", &check);
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("quick_check failed"));
+        }
+        if (check != QLatin1String("ok")) {
+            *error = QStringLiteral("quick_check: ") + check;
+            Close();
+            return OpenOutcome::Damaged;
+        }
+
+        QString mode;
+        rc = ExecText("PRAGMA journal_mode=WAL", &mode);
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot switch to WAL"));
+        }
+        if (mode != QLatin1String("wal")) {
+            // Still a working store, only with a weaker journal on this file system.
+            qCWarning(lcStore) << "journal mode is" << mode << "instead of wal for" << path;
+        }
+        rc = ExecText("PRAGMA synchronous=FULL");
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot set synchronous"));
+        }
+        rc = ExecText(
+            "CREATE TABLE IF NOT EXISTS prefs ("
+            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot create the table"));
+        }
+
+        // A table of another shape means the file is not ours: treat it as damaged.
+        struct {
+            Statement* stmt;
+            const char* sql;
+        } statements[] = {
+            {&upsert, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"},
+            {&remove, "DELETE FROM prefs WHERE key = ?1"},
+            {&begin, "BEGIN IMMEDIATE"},
+            {&commit, "COMMIT"},
+            {&rollback, "ROLLBACK"},
+        };
+        for (const auto& s : statements) {
+            rc = s.stmt->Prepare(db, s.sql);
+            if (rc != SQLITE_OK) {
+                return fail((rc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : rc,
+                            QStringLiteral("unexpected table layout"));
+            }
+        }
+
+        Statement load;
+        rc = load.Prepare(db, "SELECT key, type, value FROM prefs");
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot read the keys"));
+        }
+        int skipped = 0;
+        while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
+            QString key = ColumnText(load.get(), 0);
+            const int type = sqlite3_column_int(load.get(), 1);
+            if (type == kTypeString) {
+                mirror.insert(std::move(key), ColumnText(load.get(), 2));
+            } else if (type == kTypeInt) {
+                mirror.insert(std::move(key), sqlite3_column_int(load.get(), 2));
+            } else {
+                ++skipped;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            mirror.clear();
+            return fail(rc, QStringLiteral("cannot read the keys"));
+        }
+        if (skipped > 0) {
+            qCWarning(lcStore) << "ignored" << skipped << "rows of unknown type in" << path;
+        }
+        return OpenOutcome::Ok;
+    }
+
+    void RestoreMirror() {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            if (it->before) {
+                mirror.insert(it->key, *it->before);
+            } else {
+                mirror.remove(it->key);
+            }
+        }
+        undo.clear();
+    }
+
+    // Ends the running SQLite transaction without keeping anything and dooms the open guards.
+    void RollBackAll() {
+        if (txOpen) {
+            // SQLite may already have rolled back by itself after an I/O error or a full disk.
+            if (!sqlite3_get_autocommit(db)) {
+                const int rc = rollback.Run();
+                if (rc != SQLITE_DONE) {
+                    qCWarning(lcStore) << "rollback failed:" << SqliteError(db, rc);
+                }
+            }
+            txOpen = false;
+        }
+        RestoreMirror();
+        if (depth > 0) {
+            txFailed = true;
+        }
+    }
+
+    void BeginOutermost() {
+        txFailed = false;
+        undo.clear();
+        const int rc = begin.Run();
+        if (rc != SQLITE_DONE) {
+            qCWarning(lcStore) << "cannot begin a transaction:" << SqliteError(db, rc);
+            txFailed = true;
+            return;
+        }
+        txOpen = true;
+    }
+
+    bool CommitOutermost() {
+        if (txFailed) {
+            return false;
+        }
+        if (!txOpen) {
+            return true;
+        }
+        const int rc = commit.Run();
+        if (rc != SQLITE_DONE) {
+            qCWarning(lcStore) << "commit failed, changes rolled back:" << SqliteError(db, rc);
+            RollBackAll();
+            return false;
+        }
+        txOpen = false;
+        undo.clear();
+        return true;
+    }
+
+    void EndGuard() {
+        if (--depth == 0) {
+            if (txOpen) {
+                RollBackAll();
+            }
+            txFailed = false;
+            undo.clear();
+        }
+    }
+
+    // Writes `value` under `key`, or deletes the key when `value` is none.
+    bool Write(const QString& key, const std::optional<Value>& value) {
+        const auto found = mirror.constFind(key);
+        std::optional<Value> before;
+        if (found != mirror.constEnd()) {
+            before = *found;
+        }
+        if (before == value) {
+            return true;
+        }
+        if (depth > 0 && txFailed) {
+            qCDebug(lcStore) << "write of" << key << "refused: the transaction already failed";
+            return false;
+        }
+        if (!db) {
+            qCWarning(lcStore) << "write of" << key << "failed: the store is closed";
+            return false;
+        }
+
+        int rc;
+        if (value) {
+            BindText(upsert.get(), 1, key);
+            if (const auto* text = std::get_if<QString>(&*value)) {
+                sqlite3_bind_int(upsert.get(), 2, kTypeString);
+                BindText(upsert.get(), 3, *text);
+            } else {
+                sqlite3_bind_int(upsert.get(), 2, kTypeInt);
+                sqlite3_bind_int(upsert.get(), 3, std::get<int>(*value));
+            }
+            rc = upsert.Run();
+        } else {
+            BindText(remove.get(), 1, key);
+            rc = remove.Run();
+        }
+
+        if (rc != SQLITE_DONE) {
+            if (txOpen) {
+                qCWarning(lcStore) << "write of" << key
+                                   << "failed, transaction rolled back:" << SqliteError(db, rc);
+                RollBackAll();
+            } else {
+                qCWarning(lcStore) << "write of" << key << "failed:" << SqliteError(db, rc);
+                // An autocommit statement that failed leaves no transaction behind; make sure.
+                if (!sqlite3_get_autocommit(db)) {
+                    rollback.Run();
+                }
+            }
+            return false;
+        }
+
+        if (txOpen) {
+            undo.push_back({key, std::move(before)});
+        }
+        if (value) {
+            mirror.insert(key, *value);
+        } else {
+            mirror.remove(key);
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Renames `from` to `to` when `from` exists; true when nothing is left at `from`.
+bool MoveIfPresent(const QString& from, const QString& to, QString* error) {
+    if (!QFileInfo::exists(from)) {
+        return true;
+    }
+    QFile file(from);
+    if (!file.rename(to)) {
+        *error = QStringLiteral("cannot move %1 aside: %2").arg(from, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Moves a damaged store and its companions to "<path>.damaged-<time>"; answers the new path.
+std::optional<QString> MoveAside(const QString& path, QString* error) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        target = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    if (!MoveIfPresent(path, target, error)) {
+        return std::nullopt;
+    }
+    // A stale WAL next to a fresh file would be replayed into it, so it must go too.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (!MoveIfPresent(path + QLatin1String(suffix), target + QLatin1String(suffix), error)) {
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(QString path) : impl(std::make_unique<Impl>()), path(path) {}
+
+PreferenceStore::~PreferenceStore() {
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const QString& path, OpenResult* result) {
+    OpenResult local;
+    OpenResult& r = result ? *result : local;
+    r = OpenResult();
+
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(absolute).absolutePath();
+    if (path.isEmpty() || !QDir().mkpath(folder)) {
+        r.error = QStringLiteral("cannot create the folder of %1").arg(path);
+        qCWarning(lcStore) << r.error;
+        return nullptr;
+    }
+
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(absolute));
+    QString error;
+    Impl::OpenOutcome outcome = store->impl->OpenFile(absolute, &error);
+    if (outcome == Impl::OpenOutcome::Damaged) {
+        qCWarning(lcStore) << "store" << absolute << "is damaged:" << error;
+        const std::optional<QString> moved = MoveAside(absolute, &error);
+        if (!moved) {
+            r.error = error;
+            qCWarning(lcStore) << r.error;
+            return nullptr;
+        }
+        r.recovered = true;
+        r.movedAsidePath = *moved;
+        qCWarning(lcStore) << "damaged store moved to" << *moved << "; starting a fresh one";
+        outcome = store->impl->OpenFile(absolute, &error);
+    }
+    if (outcome != Impl::OpenOutcome::Ok) {
+        r.error = error;
+        qCWarning(lcStore) << "cannot open store" << absolute << ":" << error;
+        return nullptr;
+    }
+    r.ok = true;
+    return store;
+}
+
+PreferenceStore* PreferenceStore::Instance() {
+    return g_instance;
+}
+
+void PreferenceStore::SetInstance(PreferenceStore* store) {
+    g_instance = store;
+}
+
+bool PreferenceStore::HasKey(const QString& key) const {
+    return impl->mirror.contains(key);
+}
+
+QString PreferenceStore::GetString(const QString& key, const QString& defaultValue) const {
+    const auto found = impl->mirror.constFind(key);
+    if (found != impl->mirror.constEnd()) {
+        if (const auto* text = std::get_if<QString>(&*found)) {
+            return *text;
+        }
+    }
+    return defaultValue;
+}
+
+int PreferenceStore::GetInt(const QString& key, int defaultValue) const {
+    const auto found = impl->mirror.constFind(key);
+    if (found != impl->mirror.constEnd()) {
+        if (const auto* number = std::get_if<int>(&*found)) {
+            return *number;
+        }
+    }
+    return defaultValue;
+}
+
+bool PreferenceStore::SetString(const QString& key, const QString& value) {
+    return impl->Write(key, Value(value));
+}
+
+bool PreferenceStore::SetInt(const QString& key, int value) {
+    return impl->Write(key, Value(value));
+}
+
+bool PreferenceStore::DeleteKey(const QString& key) {
+    return impl->Write(key, std::nullopt);
+}
+
+QStringList PreferenceStore::Keys() const {
+    return impl->mirror.keys();
+}
+
+int PreferenceStore::Count() const {
+    return static_cast<int>(impl->mirror.size());
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store)
+    : store(store), outermost(store.impl->depth == 0) {
+    ++store.impl->depth;
+    if (outermost) {
+        store.impl->BeginOutermost();
+    }
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    Impl& impl = *store.impl;
+    if (!done && !impl.txFailed && impl.txOpen) {
+        // Leaving a guard without Commit() (an early return, an error) cancels the whole
+        // group: committing the outer part alone would store half of it.
+        if (!outermost) {
+            qCWarning(lcStore) << "inner transaction ended without Commit(); rolling back";
+        }
+        impl.RollBackAll();
+    }
+    impl.EndGuard();
+}
+
+bool PreferenceStore::Transaction::Commit() {
+    if (done) {
+        return committed;
+    }
+    done = true;
+    committed = outermost ? store.impl->CommitOutermost() : !store.impl->txFailed;
+    return committed;
+}
+
+bool PreferenceStore::Transaction::IsOk() const {
+    return done ? committed : !store.impl->txFailed;
+}

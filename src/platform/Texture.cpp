@@ -1,0 +1,202 @@
+#include "platform/Texture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Log.h"
+
+static_assert(sizeof(Color32) == 4, "Color32 must match the RGBA8888 byte layout");
+
+namespace {
+
+constexpr QImage::Format kFormat = QImage::Format_RGBA8888;
+
+Texture Decode(QImageReader& reader, const Texture::LoadLimits& limits, const QString& what) {
+    // Orientation is the caller's business: photos are turned upright by the picture tools.
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const qint64 pixels = qint64(size.width()) * qint64(size.height());
+        if (size.isEmpty() || pixels > limits.maxSourcePixels) {
+            qCWarning(lcPlatform) << "picture refused:" << what << size;
+            return {};
+        }
+        if (pixels > limits.maxPixels && limits.maxPixels > 0) {
+            // Decoding at a reduced size keeps full-size photos under the reader's allocation
+            // limit (JPEG decodes directly at the smaller size).
+            const double scale = std::sqrt(double(limits.maxPixels) / double(pixels));
+            const QSize scaled(std::max(1, int(std::floor(size.width() * scale))),
+                               std::max(1, int(std::floor(size.height() * scale))));
+            reader.setScaledSize(scaled);
+        }
+    }
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull()) {
+        qCWarning(lcPlatform) << "cannot decode picture" << what << reader.errorString();
+        return {};
+    }
+    return Texture(decoded);
+}
+
+inline Color32 LoadPixel(const uchar* row, int x) {
+    Color32 c;
+    std::memcpy(&c, row + std::size_t(x) * 4, 4);
+    return c;
+}
+
+inline Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height) {
+    if (width > 0 && height > 0) {
+        image = QImage(width, height, kFormat);
+        if (!image.isNull()) {
+            image.fill(Qt::transparent);
+        } else {
+            qCWarning(lcPlatform) << "cannot allocate a picture of" << width << "x" << height;
+        }
+    }
+}
+
+Texture::Texture(const QImage& source)
+    : image(source.format() == kFormat ? source : source.convertToFormat(kFormat)) {}
+
+Color32 Texture::GetPixel32(int x, int y) const {
+    if (image.isNull()) {
+        return {};
+    }
+    x = std::clamp(x, 0, image.width() - 1);
+    y = std::clamp(y, 0, image.height() - 1);
+    return LoadPixel(image.constScanLine(Row(y)), x);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    return ToColor(GetPixel32(x, y));
+}
+
+void Texture::SetPixel32(int x, int y, Color32 colour) {
+    if (image.isNull() || x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
+        return;
+    }
+    std::memcpy(image.scanLine(Row(y)) + std::size_t(x) * 4, &colour, 4);
+}
+
+void Texture::SetPixel(int x, int y, const Color& colour) {
+    SetPixel32(x, y, RoundToColor32(colour));
+}
+
+Color Texture::GetPixelBilinear(float u, float v) const {
+    if (image.isNull()) {
+        return {};
+    }
+    const int w = image.width();
+    const int h = image.height();
+    // Keep the coordinates finite and near the picture before turning them into indices.
+    u = std::isfinite(u) ? std::clamp(u, -1.0f, 2.0f) : 0.0f;
+    v = std::isfinite(v) ? std::clamp(v, -1.0f, 2.0f) : 0.0f;
+    const float x = u * float(w) - 0.5f;
+    const float y = v * float(h) - 0.5f;
+    const float fx0 = std::floor(x);
+    const float fy0 = std::floor(y);
+    const float tx = x - fx0;
+    const float ty = y - fy0;
+    const int x0 = std::clamp(int(fx0), 0, w - 1);
+    const int x1 = std::clamp(int(fx0) + 1, 0, w - 1);
+    const int y0 = std::clamp(int(fy0), 0, h - 1);
+    const int y1 = std::clamp(int(fy0) + 1, 0, h - 1);
+    const uchar* bottom = image.constScanLine(Row(y0));
+    const uchar* top = image.constScanLine(Row(y1));
+    const Color lower = Lerp(ToColor(LoadPixel(bottom, x0)), ToColor(LoadPixel(bottom, x1)), tx);
+    const Color upper = Lerp(ToColor(LoadPixel(top, x0)), ToColor(LoadPixel(top, x1)), tx);
+    return Lerp(lower, upper, ty);
+}
+
+std::vector<Color32> Texture::GetPixels32() const {
+    std::vector<Color32> pixels;
+    if (image.isNull()) {
+        return pixels;
+    }
+    const int w = image.width();
+    pixels.resize(std::size_t(w) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(pixels.data() + std::size_t(y) * w, image.constScanLine(Row(y)),
+                    std::size_t(w) * 4);
+    }
+    return pixels;
+}
+
+std::vector<Color> Texture::GetPixels() const {
+    const std::vector<Color32> bytes = GetPixels32();
+    std::vector<Color> pixels(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), pixels.begin(), ToColor);
+    return pixels;
+}
+
+bool Texture::SetPixels32(const std::vector<Color32>& pixels) {
+    const int w = image.width();
+    if (image.isNull() || pixels.size() != std::size_t(w) * std::size_t(image.height())) {
+        return false;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(image.scanLine(Row(y)), pixels.data() + std::size_t(y) * w,
+                    std::size_t(w) * 4);
+    }
+    return true;
+}
+
+bool Texture::SetPixels(const std::vector<Color>& pixels) {
+    std::vector<Color32> bytes(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), bytes.begin(), RoundToColor32);
+    return SetPixels32(bytes);
+}
+
+QByteArray Texture::EncodeToPNG(int compressionLevel) const {
+    if (image.isNull()) {
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (compressionLevel >= 0) {
+        // The PNG writer takes a quality 0..100 and maps it to zlib level (100 - q) * 9 / 91;
+        // this is the quality that gives exactly the requested level.
+        const int level = std::min(compressionLevel, 9);
+        writer.setQuality(100 - (91 * level + 8) / 9);
+    }
+    if (!writer.write(image)) {
+        qCWarning(lcPlatform) << "cannot encode PNG:" << writer.errorString();
+        return {};
+    }
+    return bytes;
+}
+
+Texture Texture::LoadImage(const QByteArray& bytes, const LoadLimits& limits) {
+    if (bytes.isEmpty()) {
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return Decode(reader, limits, QStringLiteral("(%1 bytes)").arg(bytes.size()));
+}
+
+Texture Texture::LoadImageFile(const QString& path, const LoadLimits& limits) {
+    if (path.isEmpty() || !QFile::exists(path)) {
+        return {};
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return Decode(reader, limits, path);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+#include "platform/Color.h"
+
+// A picture of the app: a QImage in RGBA8888 (bytes r, g, b, a, not premultiplied),
+// addressed bottom-up: (0, 0) is the bottom-left pixel, as every picture operation of the
+// system expects. The flip to QImage's top-down rows happens only here.
+//
+// A default-constructed texture is "no picture" (IsNull). Reads outside the picture clamp to
+// its edges; writes outside it are ignored.
+class Texture {
+public:
+    // Limits for decoding files that come from outside the app.
+    struct LoadLimits {
+        // A picture with more pixels is decoded scaled down to fit (keeping its proportions).
+        qint64 maxPixels = 4096LL * 4096LL;
+        // A file whose header claims more pixels than this is refused outright.
+        qint64 maxSourcePixels = 20000LL * 20000LL;
+    };
+
+    static constexpr int PNG_DEFAULT_COMPRESSION = -1;  // zlib's default level
+    static constexpr int PNG_FAST_COMPRESSION = 1;
+
+    Texture() = default;
+    // A new picture of transparent black pixels (none when a side is not positive).
+    Texture(int width, int height);
+    // Takes over an image, converting it to RGBA8888 when needed.
+    explicit Texture(const QImage& image);
+
+    bool IsNull() const { return image.isNull(); }
+    explicit operator bool() const { return !IsNull(); }
+
+    int Width() const { return image.width(); }
+    int Height() const { return image.height(); }
+
+    Color GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel(int x, int y, const Color& colour);  // rounded to bytes
+    void SetPixel32(int x, int y, Color32 colour);
+
+    // Bilinear sample at (u, v) in 0..1 (v = 0 is the bottom edge), clamped at the edges;
+    // pixel centres lie at ((x + 0.5) / width, (y + 0.5) / height).
+    Color GetPixelBilinear(float u, float v) const;
+
+    // All pixels row by row from the bottom row up, each row left to right.
+    std::vector<Color> GetPixels() const;
+    std::vector<Color32> GetPixels32() const;
+    // Replaces all pixels; ignored unless the count is Width() * Height().
+    bool SetPixels(const std::vector<Color>& pixels);
+    bool SetPixels32(const std::vector<Color32>& pixels);
+
+    // PNG bytes, or empty when there is no picture or encoding fails. The level is zlib's
+    // (0 = store, 1 = fastest, 9 = smallest, -1 = default).
+    QByteArray EncodeToPNG(int compressionLevel = PNG_DEFAULT_COMPRESSION) const;
+
+    // Decodes PNG or JPEG (whatever the image plug-ins read). A broken file, or one whose
+    // picture exceeds the limits, gives none; EXIF orientation is not applied.
+    static Texture LoadImage(const QByteArray& bytes, const LoadLimits& limits = {});
+    static Texture LoadImageFile(const QString& path, const LoadLimits& limits = {});
+
+    const QImage& Image() const { return image; }
+
+private:
+    // QImage row of the bottom-up row y.
+    int Row(int y) const { return image.height() - 1 - y; }
+
+    QImage image;
+};
