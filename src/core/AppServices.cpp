@@ -37,7 +37,7 @@ AppServices::AppServices(const Options& options) {
     }
     PreferenceStore::SetInstance(store.get());
 
-    app = std::make_unique<DrumvoltaApp>();
+    app = options.makeApp ? options.makeApp() : std::make_unique<DrumvoltaApp>();
     app->AddLineToLog(QStringLiteral("Random seed: %1").arg(Random::CurrentSeed()));
     DrumvoltaApp* controller = app.get();
     longLived = loop->Subscribe(FrameStage::LongLived, [controller] { controller->RunFrame(); });

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,8 @@ public:
         QString dataFolder;                 // empty: the platform's app data location
         std::optional<std::uint64_t> seed;  // empty: seeded from the system's entropy
         bool registerScenes = true;
+        // Makes the app controller; empty: a DrumvoltaApp. Tests pass their own subclass.
+        std::function<std::unique_ptr<DrumvoltaApp>()> makeApp;
     };
 
     explicit AppServices(const Options& options);

@@ -14,7 +14,7 @@
 #include "text/PelmoraLanguage.h"
 
 class AppFeatures;
-class InterfaceScene;
+#include "core/InterfaceScene.h"
 
 // The application controller: one long-lived object from the first scene until the app
 // ends. It keeps the app-wide settings in the preference store, counts starts, notices

@@ -19,6 +19,13 @@ void Behaviour::RunFrame() {
     }
     // Start or Update may end this object (a scene load, a parent destroyed).
     QPointer<Behaviour> self(this);
+    // Children added by this frame's steps run from the next frame.
+    std::vector<QPointer<Behaviour>> behaviours;
+    for (QObject* child : children()) {
+        if (auto* behaviour = qobject_cast<Behaviour*>(child)) {
+            behaviours.emplace_back(behaviour);
+        }
+    }
     if (!started) {
         started = true;
         Start();
@@ -29,13 +36,6 @@ void Behaviour::RunFrame() {
     Update();
     if (!self) {
         return;
-    }
-    // Children added from here on run from the next frame.
-    std::vector<QPointer<Behaviour>> behaviours;
-    for (QObject* child : children()) {
-        if (auto* behaviour = qobject_cast<Behaviour*>(child)) {
-            behaviours.emplace_back(behaviour);
-        }
     }
     for (const QPointer<Behaviour>& behaviour : behaviours) {
         if (!self) {

@@ -130,8 +130,44 @@ struct PreferenceStore::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
+    // quick_check on a connection of its own that only reads: a damaged file, and the WAL
+    // beside it, must reach the place they are moved to as they were found (a read-write
+    // connection would checkpoint and delete the WAL when it closes).
+    OpenOutcome CheckExisting(const QString& path, QString* error) {
+        sqlite3* reader = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &reader,
+                                 SQLITE_OPEN_READONLY, nullptr);
+        QString check;
+        if (rc == SQLITE_OK) {
+            std::swap(db, reader);
+            rc = ExecText("PRAGMA quick_check", &check);
+            std::swap(db, reader);
+        }
+        OpenOutcome outcome = OpenOutcome::Ok;
+        if (rc != SQLITE_OK) {
+            *error = QStringLiteral("quick_check failed: ") + SqliteError(reader, rc);
+            outcome = IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        } else if (check != QLatin1String("ok")) {
+            *error = QStringLiteral("quick_check: ") + check;
+            outcome = OpenOutcome::Damaged;
+        }
+        sqlite3_close_v2(reader);
+        return outcome;
+    }
+
     OpenOutcome OpenFile(const QString& path, QString* error) {
         Close();
+        // When the read-only check cannot run (say, a journal only a writer may roll back),
+        // the writer runs it instead.
+        bool checked = false;
+        if (QFileInfo(path).size() > 0) {
+            const OpenOutcome outcome = CheckExisting(path, error);
+            if (outcome == OpenOutcome::Damaged) {
+                return outcome;
+            }
+            checked = outcome == OpenOutcome::Ok;
+        }
+
         auto fail = [&](int rc, const QString& what) {
             *error = what + QStringLiteral(": ") + SqliteError(db, rc);
             const OpenOutcome outcome = IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Failed;
@@ -147,15 +183,17 @@ struct PreferenceStore::Impl {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
 
-        QString check;
-        rc = ExecText("PRAGMA quick_check", &check);
-        if (rc != SQLITE_OK) {
-            return fail(rc, QStringLiteral("quick_check failed"));
-        }
-        if (check != QLatin1String("ok")) {
-            *error = QStringLiteral("quick_check: ") + check;
-            Close();
-            return OpenOutcome::Damaged;
+        if (!checked) {
+            QString check;
+            rc = ExecText("PRAGMA quick_check", &check);
+            if (rc != SQLITE_OK) {
+                return fail(rc, QStringLiteral("quick_check failed"));
+            }
+            if (check != QLatin1String("ok")) {
+                *error = QStringLiteral("quick_check: ") + check;
+                Close();
+                return OpenOutcome::Damaged;
+            }
         }
 
         QString mode;

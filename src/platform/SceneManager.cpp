@@ -71,7 +71,11 @@ void SceneManager::ApplyPending() {
     const Scene scene = scenes.value(name);
     emit sceneAboutToChange(activeName, name);
 
-    // Ends the old screen's routines and child behaviours.
+    // Its routines end while it is still whole (a routine's locals may use it); its child
+    // behaviours go with it.
+    if (current) {
+        current->StopAllRoutines();
+    }
     delete current.data();
     current = nullptr;
 

@@ -181,6 +181,14 @@ QByteArray Texture::EncodeToPNG(int compressionLevel) const {
     return bytes;
 }
 
+Texture Texture::LoadImage(const QByteArray& bytes) {
+    return LoadImage(bytes, LoadLimits{});
+}
+
+Texture Texture::LoadImageFile(const QString& path) {
+    return LoadImageFile(path, LoadLimits{});
+}
+
 Texture Texture::LoadImage(const QByteArray& bytes, const LoadLimits& limits) {
     if (bytes.isEmpty()) {
         return {};

@@ -62,8 +62,10 @@ public:
 
     // Decodes PNG or JPEG (whatever the image plug-ins read). A broken file, or one whose
     // picture exceeds the limits, gives none; EXIF orientation is not applied.
-    static Texture LoadImage(const QByteArray& bytes, const LoadLimits& limits = {});
-    static Texture LoadImageFile(const QString& path, const LoadLimits& limits = {});
+    static Texture LoadImage(const QByteArray& bytes);
+    static Texture LoadImage(const QByteArray& bytes, const LoadLimits& limits);
+    static Texture LoadImageFile(const QString& path);
+    static Texture LoadImageFile(const QString& path, const LoadLimits& limits);
 
     const QImage& Image() const { return image; }
 

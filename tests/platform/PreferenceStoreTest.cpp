@@ -431,7 +431,11 @@ TEST(PreferenceStoreOpenTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
         QFile aside(result.movedAsidePath);
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), damaged);
-        EXPECT_EQ(QFileInfo::exists(result.movedAsidePath + QStringLiteral("-wal")), c.garbage);
+        if (c.garbage) {
+            QFile asideWal(result.movedAsidePath + QStringLiteral("-wal"));
+            ASSERT_TRUE(asideWal.open(QIODevice::ReadOnly));
+            EXPECT_EQ(asideWal.readAll(), damaged.left(1000));
+        }
 
         EXPECT_EQ(store->Count(), 0);
         EXPECT_TRUE(store->SetString(QStringLiteral("after"), QStringLiteral("recovery")));
