@@ -1,15 +1,13 @@
 // The preference store against the way a phone's XML preference file does the same work.
 // The 350,000-key fixtures (100 cages of 500 balls, 7 keys a ball) are built once per run.
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 #include <variant>
@@ -20,8 +18,8 @@ namespace {
 
 constexpr int kCages = 100;
 constexpr int kBallsPerCage = 500;
-constexpr const char* kBallFields[] = {"text",      "color",    "textcolor", "picture",
-                                       "sound",     "alignment", "copies"};
+constexpr const char* kBallFields[] = {"text",  "color",     "textcolor", "picture",
+                                       "sound", "alignment", "copies"};
 constexpr int kFieldsPerBall = 7;
 
 using Value = std::variant<QString, int>;
@@ -33,13 +31,20 @@ QString BallKey(int cage, int ball, const char* field) {
 // The value a fixture holds under field `f` of a ball: the copies count is a number.
 Value FixtureValue(int cage, int ball, int f) {
     switch (f) {
-        case 0: return QStringLiteral("Ball %1 of cage %2").arg(ball + 1).arg(cage);
-        case 1: return QStringLiteral("FF8800");
-        case 2: return QStringLiteral("000000");
-        case 3: return QStringLiteral("/data/image-2024-06-11-10-00-00-%1.png").arg(ball);
-        case 4: return QStringLiteral("result");
-        case 5: return QStringLiteral("middle");
-        default: return 1;
+        case 0:
+            return QStringLiteral("Ball %1 of cage %2").arg(ball + 1).arg(cage);
+        case 1:
+            return QStringLiteral("FF8800");
+        case 2:
+            return QStringLiteral("000000");
+        case 3:
+            return QStringLiteral("/data/image-2024-06-11-10-00-00-%1.png").arg(ball);
+        case 4:
+            return QStringLiteral("result");
+        case 5:
+            return QStringLiteral("middle");
+        default:
+            return 1;
     }
 }
 
@@ -200,8 +205,10 @@ private:
     static QByteArray Escape(const QString& text) {
         QByteArray out = text.toUtf8();
         if (out.contains('&') || out.contains('<') || out.contains('>') || out.contains('"')) {
-            out.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\"",
-                                                                                     "&quot;");
+            out.replace("&", "&amp;")
+                .replace("<", "&lt;")
+                .replace(">", "&gt;")
+                .replace("\"", "&quot;");
         }
         return out;
     }

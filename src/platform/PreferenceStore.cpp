@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <optional>
 #include <vector>
 
@@ -135,8 +134,8 @@ struct PreferenceStore::Impl {
     // connection would checkpoint and delete the WAL when it closes).
     OpenOutcome CheckExisting(const QString& path, QString* error) {
         sqlite3* reader = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &reader,
-                                 SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY,
+                                 nullptr);
         QString check;
         if (rc == SQLITE_OK) {
             std::swap(db, reader);

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <variant>
 
@@ -16,10 +15,10 @@ struct sqlite3;
 class PreferenceStore {
 public:
     struct OpenResult {
-        bool ok = false;               // a usable store was opened
-        bool recovered = false;        // the old file was damaged and was moved aside
-        QString movedAsidePath;        // where the damaged file now is
-        QString error;                 // what went wrong, for the log
+        bool ok = false;         // a usable store was opened
+        bool recovered = false;  // the old file was damaged and was moved aside
+        QString movedAsidePath;  // where the damaged file now is
+        QString error;           // what went wrong, for the log
     };
 
     // Opens (or creates) the store at `path`. A database that fails quick_check is moved

@@ -1,5 +1,4 @@
-#include "platform/PreferenceStore.h"
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -11,9 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -22,6 +18,7 @@
 #include <variant>
 
 #include "TempDataDir.h"
+#include "platform/PreferenceStore.h"
 
 namespace {
 
@@ -64,8 +61,8 @@ QString CrashValue(const QString& generation, int i) {
 QString RawQuery(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
     QString answer = QStringLiteral("<no row>");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
@@ -87,7 +84,10 @@ QString StoredValue(const QString& path, const QString& key) {
 // Counts the store's warnings while it lives.
 class StoreWarnings {
 public:
-    StoreWarnings() { previous = qInstallMessageHandler(&Handle); count = 0; }
+    StoreWarnings() {
+        previous = qInstallMessageHandler(&Handle);
+        count = 0;
+    }
     ~StoreWarnings() { qInstallMessageHandler(previous); }
     int Count() const { return count; }
 
@@ -163,7 +163,8 @@ TEST(PreferenceStoreTest, ValuesTypesAndDefaultsSurviveReopen) {
     ExpectHolds(*store, QStringLiteral("retyped"), 12);
     for (const char* missing : {"gone", "never-there"}) {
         EXPECT_FALSE(store->HasKey(QLatin1String(missing)));
-        EXPECT_EQ(store->GetString(QLatin1String(missing), QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_EQ(store->GetString(QLatin1String(missing), QStringLiteral("d")),
+                  QStringLiteral("d"));
         EXPECT_EQ(store->GetInt(QLatin1String(missing), 5), 5);
     }
     EXPECT_EQ(store->GetString(QStringLiteral("gone")), QString());
@@ -297,8 +298,8 @@ public:
         } else {
             previousSignal = signal(SIGXFSZ, SIG_IGN);
             getrlimit(RLIMIT_FSIZE, &previousLimit);
-            const qint64 largest = std::max(QFileInfo(path).size(),
-                                            QFileInfo(path + QStringLiteral("-wal")).size());
+            const qint64 largest =
+                std::max(QFileInfo(path).size(), QFileInfo(path + QStringLiteral("-wal")).size());
             rlimit limit = previousLimit;
             limit.rlim_cur = static_cast<rlim_t>(largest + 64 * 1024);
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -316,7 +317,9 @@ public:
     FaultInjector& operator=(const FaultInjector&) = delete;
 
 private:
-    void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+    void Exec(const char* sql) {
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
 
     Fault fault;
     sqlite3* db;
@@ -329,6 +332,10 @@ struct FaultCase {
     Fault fault;
     bool inTransaction;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StoreFaultTest : public StoreTransactionTest,
                        public ::testing::WithParamInterface<FaultCase> {

@@ -20,9 +20,9 @@ struct Guard {
 
 class RoutineTest : public ::testing::Test {
 protected:
+    std::vector<std::string> log;  // first: routines ended with the host write to it
     FrameLoop loop;
     std::unique_ptr<RoutineHost> host = std::make_unique<RoutineHost>();
-    std::vector<std::string> log;
 
     // The frame and stage-relative label of an event, as a routine sees it.
     void Note(const std::string& what) {

@@ -1,0 +1,210 @@
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/Files.h"
+#include "platform/Texture.h"
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
+
+void ExpectColorNear(const Color& actual, const Color& expected) {
+    EXPECT_NEAR(actual.r, expected.r, 1e-5f);
+    EXPECT_NEAR(actual.g, expected.g, 1e-5f);
+    EXPECT_NEAR(actual.b, expected.b, 1e-5f);
+    EXPECT_NEAR(actual.a, expected.a, 1e-5f);
+}
+
+Texture RandomTexture(int width, int height, unsigned seed) {
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Texture texture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            texture.SetPixel32(x, y,
+                               {std::uint8_t(byte(engine)), std::uint8_t(byte(engine)),
+                                std::uint8_t(byte(engine)), std::uint8_t(byte(engine))});
+        }
+    }
+    return texture;
+}
+
+std::uint32_t Crc32(const QByteArray& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= std::uint8_t(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void AppendBigEndian(QByteArray& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.append(char((value >> shift) & 0xFF));
+    }
+}
+
+// A well-formed PNG signature and header chunk claiming the given size, with no image data.
+QByteArray PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
+    QByteArray chunk("IHDR");
+    AppendBigEndian(chunk, width);
+    AppendBigEndian(chunk, height);
+    chunk.append("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    AppendBigEndian(png, 13);
+    png.append(chunk);
+    AppendBigEndian(png, Crc32(chunk));
+    return png;
+}
+
+}  // namespace
+
+TEST(TextureTest, RowZeroIsTheBottomOfTheImage) {
+    Texture texture(3, 2);
+    texture.SetPixel32(0, 0, kRed);    // bottom left
+    texture.SetPixel32(2, 1, kBlue);   // top right
+    const QImage& image = texture.Image();
+    EXPECT_EQ(image.pixelColor(0, 1), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(2, 0), QColor(0, 0, 255));
+
+    QImage drawn(2, 2, QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    drawn.setPixelColor(0, 0, QColor(0, 255, 0));  // QImage's top left
+    const Texture fromImage(drawn);
+    EXPECT_EQ(fromImage.GetPixel32(0, 1), kGreen);
+    EXPECT_EQ(fromImage.GetPixel32(0, 0), kWhite);
+
+    // Bottom row first, each row left to right.
+    const std::vector<Color32> pixels = texture.GetPixels32();
+    ASSERT_EQ(pixels.size(), 6u);
+    EXPECT_EQ(pixels[0], kRed);
+    EXPECT_EQ(pixels[5], kBlue);
+
+    Texture copy(3, 2);
+    ASSERT_TRUE(copy.SetPixels32(pixels));
+    EXPECT_EQ(copy.Image(), texture.Image());
+    EXPECT_FALSE(copy.SetPixels32(std::vector<Color32>(5)));
+}
+
+TEST(TextureTest, ReadsClampAndWritesOutsideAreIgnored) {
+    Texture texture(2, 2);
+    texture.SetPixel32(0, 0, kRed);
+    texture.SetPixel32(1, 1, kBlue);
+    EXPECT_EQ(texture.GetPixel32(-5, -5), kRed);
+    EXPECT_EQ(texture.GetPixel32(9, 9), kBlue);
+    const QImage before = texture.Image();
+    texture.SetPixel32(2, 0, kGreen);
+    texture.SetPixel32(0, -1, kGreen);
+    EXPECT_EQ(texture.Image(), before);
+}
+
+TEST(TextureTest, FloatPixelsRoundToBytes) {
+    Texture texture(1, 1);
+    texture.SetPixel(0, 0, Color(0.5f, 1.2f, -0.3f, 0.25f));
+    EXPECT_EQ(texture.GetPixel32(0, 0), Color32(128, 255, 0, 64));
+    ExpectColorNear(texture.GetPixel(0, 0), Color(128 / 255.0f, 1.0f, 0.0f, 64 / 255.0f));
+}
+
+TEST(TextureTest, BilinearSamplesBetweenPixelCentres) {
+    // Black on the left, white on the right; transparent at the bottom, opaque at the top.
+    Texture texture(2, 2);
+    texture.SetPixel32(0, 0, {0, 0, 0, 0});
+    texture.SetPixel32(1, 0, {255, 255, 255, 0});
+    texture.SetPixel32(0, 1, {0, 0, 0, 255});
+    texture.SetPixel32(1, 1, {255, 255, 255, 255});
+    struct Case {
+        float u, v;
+        float grey, alpha;
+    };
+    const Case cases[] = {
+        {0.25f, 0.25f, 0.0f, 0.0f},  // centre of the bottom-left pixel
+        {0.75f, 0.75f, 1.0f, 1.0f},  // centre of the top-right pixel
+        {0.5f, 0.5f, 0.5f, 0.5f},    {0.375f, 0.25f, 0.25f, 0.0f},
+        {0.0f, 1.0f, 0.0f, 1.0f},    // edges clamp instead of wrapping
+        {1.0f, 0.0f, 1.0f, 0.0f},    {-3.0f, 7.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.u << "," << c.v);
+        ExpectColorNear(texture.GetPixelBilinear(c.u, c.v), Color(c.grey, c.grey, c.grey, c.alpha));
+    }
+}
+
+TEST(TextureTest, PngRoundTripKeepsEveryPixelAtAnyLevel) {
+    const Texture texture = RandomTexture(37, 23, 3);
+    for (int level : {Texture::PNG_DEFAULT_COMPRESSION, 0, Texture::PNG_FAST_COMPRESSION, 9}) {
+        SCOPED_TRACE(level);
+        const QByteArray png = texture.EncodeToPNG(level);
+        ASSERT_FALSE(png.isEmpty());
+        const Texture loaded = Texture::LoadImage(png);
+        ASSERT_FALSE(loaded.IsNull());
+        EXPECT_EQ(loaded.Width(), 37);
+        EXPECT_EQ(loaded.Height(), 23);
+        EXPECT_EQ(loaded.GetPixels32(), texture.GetPixels32());
+    }
+    EXPECT_TRUE(Texture().EncodeToPNG().isEmpty());
+}
+
+TEST(TextureTest, CompressionLevelReachesTheEncoder) {
+    Texture flat(256, 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            flat.SetPixel32(x, y, {std::uint8_t(x), std::uint8_t(y), 0, 255});
+        }
+    }
+    const qsizetype stored = flat.EncodeToPNG(0).size();
+    const qsizetype fast = flat.EncodeToPNG(Texture::PNG_FAST_COMPRESSION).size();
+    const qsizetype best = flat.EncodeToPNG(9).size();
+    EXPECT_GT(stored, 256 * 256 * 4);  // level 0 stores without compressing
+    EXPECT_LT(fast, stored);
+    EXPECT_LE(best, fast);
+}
+
+TEST(TextureTest, BrokenOrHugePicturesGiveNone) {
+    const QByteArray png = RandomTexture(16, 16, 5).EncodeToPNG();
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("not a picture at all"),
+        png.left(png.size() / 2),                 // cut off in the middle of the data
+        PngHeaderClaiming(100000, 100000),        // header only, ten giga-pixels
+        PngHeaderClaiming(20000, 20000) + png.mid(33),
+        QByteArray(4096, '\xff'),
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        EXPECT_TRUE(Texture::LoadImage(bytes).IsNull());
+    }
+    EXPECT_TRUE(Texture::LoadImageFile(QStringLiteral("/no/such/picture.png")).IsNull());
+}
+
+TEST(TextureTest, BigPicturesAreDecodedScaledDown) {
+    const Texture texture = RandomTexture(64, 32, 9);
+    Texture::LoadLimits limits;
+    limits.maxPixels = 512;  // a quarter of the pixels: half of each side
+    const Texture loaded = Texture::LoadImage(texture.EncodeToPNG(), limits);
+    ASSERT_FALSE(loaded.IsNull());
+    EXPECT_EQ(loaded.Width(), 32);
+    EXPECT_EQ(loaded.Height(), 16);
+
+    limits.maxSourcePixels = 1000;
+    EXPECT_TRUE(Texture::LoadImage(texture.EncodeToPNG(), limits).IsNull());
+}
+
+TEST(TextureTest, LoadsAFileByContent) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));  // a PNG, despite the name
+    const Texture texture = RandomTexture(5, 4, 1);
+    ASSERT_TRUE(Files::WriteBytes(path, texture.EncodeToPNG()));
+    const Texture loaded = Texture::LoadImageFile(path);
+    ASSERT_FALSE(loaded.IsNull());
+    EXPECT_EQ(loaded.GetPixels32(), texture.GetPixels32());
+}
