@@ -143,6 +143,9 @@ void BM_StoreOpen350k(benchmark::State& state) {
             break;
         }
         benchmark::DoNotOptimize(store.get());
+        state.PauseTiming();  // freeing the mirror is not part of opening
+        store.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StoreOpen350k)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 #include "platform/Behaviour.h"
 
 #include <QPointer>
-
 #include <vector>
 
 #include "platform/FrameLoop.h"

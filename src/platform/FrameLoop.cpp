@@ -35,7 +35,9 @@ FrameLoop::Subscription& FrameLoop::Subscription::operator=(Subscription&& other
     return *this;
 }
 
-FrameLoop::Subscription::~Subscription() { Reset(); }
+FrameLoop::Subscription::~Subscription() {
+    Reset();
+}
 
 void FrameLoop::Subscription::Reset() {
     if (loop && id != 0) {
@@ -45,7 +47,9 @@ void FrameLoop::Subscription::Reset() {
     id = 0;
 }
 
-bool FrameLoop::Subscription::IsActive() const { return loop && id != 0; }
+bool FrameLoop::Subscription::IsActive() const {
+    return loop && id != 0;
+}
 
 // ---- FrameLoop ----
 
@@ -64,7 +68,9 @@ FrameLoop::~FrameLoop() {
     DestroyPending();
 }
 
-FrameLoop* FrameLoop::Instance() { return instance; }
+FrameLoop* FrameLoop::Instance() {
+    return instance;
+}
 
 void FrameLoop::Tick(double realDeltaSeconds) {
     if (inFrame) {
@@ -143,8 +149,9 @@ FrameLoop::Subscription FrameLoop::Add(FrameStage stage, Callback callback, bool
 
 void FrameLoop::Unsubscribe(std::uint64_t id) {
     // Entries stay sorted by id: they are appended with rising ids and erased in place.
-    auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                               [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), id,
+                         [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
     if (it == entries.end() || it->id != id) {
         return;
     }
@@ -173,7 +180,9 @@ void FrameLoop::SetFixedDeltaTime(float seconds) {
     }
 }
 
-void FrameLoop::SetMaxFixedStepsPerFrame(int steps) { maxFixedSteps = std::max(steps, 1); }
+void FrameLoop::SetMaxFixedStepsPerFrame(int steps) {
+    maxFixedSteps = std::max(steps, 1);
+}
 
 void FrameLoop::DestroyAtEndOfFrame(QObject* object) {
     if (object) {

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -72,10 +71,10 @@ public:
     // a frame). Does not need an event loop, unlike deleteLater.
     void DestroyAtEndOfFrame(QObject* object);
 
-    float DeltaTime() const { return deltaTime; }                // scaled
+    float DeltaTime() const { return deltaTime; }  // scaled
     float UnscaledDeltaTime() const { return unscaledDeltaTime; }
-    double Time() const { return scaledTime; }                   // scaled time since start
-    double RealTimeSinceStartup() const { return realTime; }     // unscaled
+    double Time() const { return scaledTime; }                // scaled time since start
+    double RealTimeSinceStartup() const { return realTime; }  // unscaled
     float TimeScale() const { return timeScale; }
     void SetTimeScale(float scale);
     float FixedDeltaTime() const { return fixedDeltaTime; }

@@ -234,6 +234,14 @@ struct PreferenceStore::Impl {
             }
         }
 
+        // Sizing the mirror up front saves rehashing it a dozen times for a big store.
+        Statement count;
+        if (count.Prepare(db, "SELECT count(*) FROM prefs") == SQLITE_OK &&
+            sqlite3_step(count.get()) == SQLITE_ROW) {
+            mirror.reserve(sqlite3_column_int64(count.get(), 0));
+        }
+        count.Finalize();
+
         Statement load;
         rc = load.Prepare(db, "SELECT key, type, value FROM prefs");
         if (rc != SQLITE_OK) {

@@ -143,7 +143,9 @@ void RoutineWait::await_suspend(Routine::Handle handle) {
     loop->Routines().Enqueue(*task, kind, seconds, std::move(predicate));
 }
 
-RoutineWait NextFrame() { return RoutineWait(RoutineWait::Kind::NextFrame, 0.0); }
+RoutineWait NextFrame() {
+    return RoutineWait(RoutineWait::Kind::NextFrame, 0.0);
+}
 
 RoutineWait WaitRealSeconds(double seconds) {
     return RoutineWait(RoutineWait::Kind::RealSeconds, seconds);
@@ -153,7 +155,9 @@ RoutineWait WaitSeconds(double seconds) {
     return RoutineWait(RoutineWait::Kind::ScaledSeconds, seconds);
 }
 
-RoutineWait EndOfFrame() { return RoutineWait(RoutineWait::Kind::EndOfFrame, 0.0); }
+RoutineWait EndOfFrame() {
+    return RoutineWait(RoutineWait::Kind::EndOfFrame, 0.0);
+}
 
 RoutineWait WaitUntil(std::function<bool()> condition) {
     return RoutineWait(RoutineWait::Kind::Until, 0.0, std::move(condition));

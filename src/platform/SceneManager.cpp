@@ -34,13 +34,17 @@ SceneManager::~SceneManager() {
     delete current.data();
 }
 
-SceneManager* SceneManager::Instance() { return instance; }
+SceneManager* SceneManager::Instance() {
+    return instance;
+}
 
 void SceneManager::Register(const QString& name, Factory factory, const QUrl& view) {
     scenes.insert(name, Scene{std::move(factory), view});
 }
 
-bool SceneManager::IsRegistered(const QString& name) const { return scenes.contains(name); }
+bool SceneManager::IsRegistered(const QString& name) const {
+    return scenes.contains(name);
+}
 
 bool SceneManager::LoadScene(const QString& name) {
     if (!scenes.contains(name)) {
@@ -61,9 +65,13 @@ bool SceneManager::LoadSceneNow(const QString& name) {
     return true;
 }
 
-Behaviour* SceneManager::CurrentController() const { return current.data(); }
+Behaviour* SceneManager::CurrentController() const {
+    return current.data();
+}
 
-QObject* SceneManager::CurrentControllerObject() const { return current.data(); }
+QObject* SceneManager::CurrentControllerObject() const {
+    return current.data();
+}
 
 void SceneManager::ApplyPending() {
     // Cleared first: a handler below may ask for the next scene, which then waits a frame.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
-
 #include <functional>
 #include <string>
 #include <vector>

@@ -13,25 +13,26 @@ TEST(FrameLoopTest, StagesRunInOrderWhateverTheSubscriptionOrder) {
     std::vector<std::string> calls;
     std::vector<FrameLoop::Subscription> subscriptions;
     // Subscribed last-stage first, with a "last" callback before an ordinary one.
-    subscriptions.push_back(loop.SubscribeLast(FrameStage::EndOfFrame, [&] {
-        calls.push_back("EndOfFrame(last)");
-    }));
+    subscriptions.push_back(
+        loop.SubscribeLast(FrameStage::EndOfFrame, [&] { calls.push_back("EndOfFrame(last)"); }));
     const std::vector<std::pair<FrameStage, std::string>> stages = {
-        {FrameStage::EndOfFrame, "EndOfFrame"}, {FrameStage::Routines, "Routines"},
-        {FrameStage::Screen, "Screen"},         {FrameStage::LongLived, "LongLived"},
-        {FrameStage::PhysicsEvents, "PhysicsEvents"}, {FrameStage::FixedStep, "FixedStep"},
+        {FrameStage::EndOfFrame, "EndOfFrame"},
+        {FrameStage::Routines, "Routines"},
+        {FrameStage::Screen, "Screen"},
+        {FrameStage::LongLived, "LongLived"},
+        {FrameStage::PhysicsEvents, "PhysicsEvents"},
+        {FrameStage::FixedStep, "FixedStep"},
         {FrameStage::Input, "Input"},
     };
     for (const auto& [stage, name] : stages) {
-        subscriptions.push_back(loop.Subscribe(stage, [&calls, name = name] {
-            calls.push_back(name);
-        }));
+        subscriptions.push_back(
+            loop.Subscribe(stage, [&calls, name = name] { calls.push_back(name); }));
     }
 
     loop.Tick(1.0 / 60.0);
 
-    const std::vector<std::string> expected = {"Input",     "FixedStep", "PhysicsEvents",
-                                               "LongLived", "Screen",    "Routines",
+    const std::vector<std::string> expected = {"Input",      "FixedStep",       "PhysicsEvents",
+                                               "LongLived",  "Screen",          "Routines",
                                                "EndOfFrame", "EndOfFrame(last)"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(loop.FrameCount(), 1);
@@ -102,8 +103,8 @@ TEST(FrameLoopTest, SubscribingAndUnsubscribingDuringACallback) {
     FrameLoop::Subscription self, later, added, addedLaterStage;
     self = loop.Subscribe(FrameStage::Screen, [&] {
         calls.push_back("self");
-        self.Reset();    // its own subscription, while it runs
-        later.Reset();   // one further on in the same stage
+        self.Reset();   // its own subscription, while it runs
+        later.Reset();  // one further on in the same stage
         added = loop.Subscribe(FrameStage::Screen, [&] { calls.push_back("added"); });
         addedLaterStage =
             loop.Subscribe(FrameStage::EndOfFrame, [&] { calls.push_back("addedLaterStage"); });
@@ -117,8 +118,8 @@ TEST(FrameLoopTest, SubscribingAndUnsubscribingDuringACallback) {
 
     calls.clear();
     loop.RunFrames(2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"added", "addedLaterStage", "added",
-                                               "addedLaterStage"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"added", "addedLaterStage", "added", "addedLaterStage"}));
 }
 
 TEST(FrameLoopTest, InstanceIsTheFirstLoopAndSubscriptionsMayOutliveIt) {

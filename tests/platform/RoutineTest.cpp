@@ -162,9 +162,9 @@ TEST_F(RoutineTest, AwaitingAChildContinuesInTheFrameTheChildEnds) {
     };
     host->StartRoutine(parent());
     loop.RunFrames(5);
-    EXPECT_EQ(log, (std::vector<std::string>{"parent begins@0", "child begins@0", "quick@0",
-                                             "child ends@2", "parent continues@2",
-                                             "parent ends@3"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent begins@0", "child begins@0", "quick@0",
+                                        "child ends@2", "parent continues@2", "parent ends@3"}));
     EXPECT_EQ(host->RunningRoutineCount(), 0);
 }
 
@@ -184,7 +184,7 @@ TEST_F(RoutineTest, WaitUntilContinuesAtOnceOrOnTheFirstFrameItHolds) {
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesBeforeSubscribersOrInTheNextFrame) {
-    auto routine = [&](const std::string& name) -> Routine {
+    auto routine = [&](std::string name) -> Routine {  // by value: it outlives the call
         co_await EndOfFrame();
         Note(name);
     };
@@ -207,9 +207,9 @@ TEST_F(RoutineTest, EndOfFrameResumesBeforeSubscribersOrInTheNextFrame) {
     });
     host->StartRoutine(routine("outside a frame"));
     loop.RunFrames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"routines stage@1", "outside a frame@1",
-                                             "from screen@1", "end of frame subscriber@1",
-                                             "from end of frame@2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"routines stage@1", "outside a frame@1", "from screen@1",
+                                        "end of frame subscriber@1", "from end of frame@2"}));
 }
 
 TEST_F(RoutineTest, RoutineThatDestroysItsOwnHostEndsSafely) {

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QSignalSpy>
-
 #include <string>
 #include <vector>
 
@@ -79,12 +78,14 @@ TEST_F(SceneManagerTest, LoadTakesEffectAtTheEndOfTheFrame) {
         seen.push_back("end of frame: " + scenes.ActiveSceneName().toStdString());
     });
     std::vector<std::string> signalOrder;
-    QObject::connect(&scenes, &SceneManager::sceneAboutToChange, [&](const QString& from, const QString& to) {
-        signalOrder.push_back("about " + from.toStdString() + ">" + to.toStdString() +
-                              (first ? " (old alive)" : " (old gone)"));
+    QObject::connect(
+        &scenes, &SceneManager::sceneAboutToChange, [&](const QString& from, const QString& to) {
+            signalOrder.push_back("about " + from.toStdString() + ">" + to.toStdString() +
+                                  (first ? " (old alive)" : " (old gone)"));
+        });
+    QObject::connect(&scenes, &SceneManager::sceneChanged, [&] {
+        signalOrder.push_back("changed " + scenes.ActiveSceneName().toStdString());
     });
-    QObject::connect(&scenes, &SceneManager::sceneChanged,
-            [&] { signalOrder.push_back("changed " + scenes.ActiveSceneName().toStdString()); });
 
     log.clear();
     loop.Tick(1.0 / 60);

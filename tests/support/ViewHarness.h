@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+
+#include <memory>
+
+#include "TempDataDir.h"
+#include "core/AppServices.h"
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+// The app's window with its real services over a fresh data folder, for view tests. QML
+// warnings are collected so that a test can fail on any of them. Frames are driven by the
+// test: Frames(n) runs the frame loop and lets the window render.
+class ViewHarness {
+public:
+    explicit ViewHarness(AppServices::Options options = {});
+    ~ViewHarness();
+
+    // Loads the root view with the given first scene; false when no window came up.
+    bool Start(const QString& firstScene);
+
+    void Frames(int count);
+    QQuickWindow* Window() const { return window; }
+    AppServices& Services() { return *services; }
+    QImage Grab();
+    // Saves a screenshot for people to look at, in build/view-shots (or $DRUMVOLTA_SHOTS_DIR).
+    QString SaveShot(const QString& name);
+
+    // QML warnings and errors seen since the harness started.
+    QStringList Warnings() const;
+
+    // Finds an item of the current view by objectName.
+    QObject* Find(const QString& objectName) const;
+    // Clicks the centre of an item of the window.
+    bool Click(const QString& objectName);
+
+private:
+    TempDataDir data;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+};
