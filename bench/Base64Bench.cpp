@@ -1,7 +1,6 @@
-#include <QByteArray>
-
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <random>
 
 #include "platform/Base64.h"

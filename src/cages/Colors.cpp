@@ -1,7 +1,6 @@
 #include "cages/Colors.h"
 
 #include <QString>
-
 #include <initializer_list>
 
 #include "tools/PelmoraColorTools.h"
@@ -30,13 +29,25 @@ const QList<Color>& Colors::GetCageColors() {
 
 const QList<Color>& Colors::GetAppBackgroundColors() {
     static const QList<Color> colours = FromTexts({
-        "009688", "894b9d", "e3002c", "25ae5f", "80be41", "eead10",
-        "ff7400", "ee837f", "ff6289", "0090BA", "535353", "212121",
+        "009688",
+        "894b9d",
+        "e3002c",
+        "25ae5f",
+        "80be41",
+        "eead10",
+        "ff7400",
+        "ee837f",
+        "ff6289",
+        "0090BA",
+        "535353",
+        "212121",
     });
     return colours;
 }
 
 const QList<Color>& Colors::GetBallColors() {
+    // Seven groups of fifteen, each over two lines.
+    // clang-format off
     static const QList<Color> colours = FromTexts({
         "ff0000", "d50000", "e73434", "ba3535", "ff5252", "ff7e52", "cb4916", "af421c",
         "ff6d00", "ff7428", "e16f2e", "ff8c00", "d78c00", "ffab00", "f3b01b",
@@ -53,6 +64,7 @@ const QList<Color>& Colors::GetBallColors() {
         "ff738c", "cc495a", "c81f34", "ff2842", "000000", "1e1e1e", "212121", "494949",
         "4d4d4d", "737373", "999999", "a0a0a0", "bfbfbf", "d0d0d0", "fefefe",
     });
+    // clang-format on
     return colours;
 }
 

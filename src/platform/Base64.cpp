@@ -62,8 +62,8 @@ void Base64::EncodeTo(const unsigned char* in, std::size_t size, char* out) {
     for (; i + 6 <= size; i += 6, out += 8) {
         const std::uint32_t a = (std::uint32_t(in[i]) << 16) | (std::uint32_t(in[i + 1]) << 8) |
                                 std::uint32_t(in[i + 2]);
-        const std::uint32_t b = (std::uint32_t(in[i + 3]) << 16) |
-                                (std::uint32_t(in[i + 4]) << 8) | std::uint32_t(in[i + 5]);
+        const std::uint32_t b = (std::uint32_t(in[i + 3]) << 16) | (std::uint32_t(in[i + 4]) << 8) |
+                                std::uint32_t(in[i + 5]);
         EncodeGroup(a, out);
         EncodeGroup(b, out + 4);
     }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-
 #include <cstddef>
 
 // Standard Base64 (alphabet with '+' and '/', '=' padding, no line breaks).

@@ -10,7 +10,9 @@
 
 class RoutineScheduler;
 
-// The stages of one frame, in the order they run.
+// The stages of one frame, in the order they run. In the Routines and EndOfFrame stages the
+// waiting routines resume first, then the subscribers; objects given to DestroyAtEndOfFrame go
+// last.
 enum class FrameStage {
     Input,          // latch input that arrived since the last frame
     FixedStep,      // called once per fixed physics step (zero or more times a frame)

@@ -41,6 +41,24 @@ QString ColumnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
+// Runs one statement that returns at most a single text row, e.g. a PRAGMA.
+int ExecText(sqlite3* db, const char* sql, QString* firstValue = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && firstValue) {
+        *firstValue = ColumnText(stmt, 0);
+    }
+    while (rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // A statement prepared once and reset after every use.
 class Statement {
 public:
@@ -111,24 +129,6 @@ struct PreferenceStore::Impl {
         mirror.clear();
     }
 
-    // Runs one statement that returns at most a single text row, e.g. a PRAGMA.
-    int ExecText(const char* sql, QString* firstValue = nullptr) {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW && firstValue) {
-            *firstValue = ColumnText(stmt, 0);
-        }
-        while (rc == SQLITE_ROW) {
-            rc = sqlite3_step(stmt);
-        }
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
-
     // quick_check on a connection of its own that only reads: a damaged file, and the WAL
     // beside it, must reach the place they are moved to as they were found (a read-write
     // connection would checkpoint and delete the WAL when it closes).
@@ -138,9 +138,7 @@ struct PreferenceStore::Impl {
                                  nullptr);
         QString check;
         if (rc == SQLITE_OK) {
-            std::swap(db, reader);
-            rc = ExecText("PRAGMA quick_check", &check);
-            std::swap(db, reader);
+            rc = ExecText(reader, "PRAGMA quick_check", &check);
         }
         OpenOutcome outcome = OpenOutcome::Ok;
         if (rc != SQLITE_OK) {
@@ -184,7 +182,7 @@ struct PreferenceStore::Impl {
 
         if (!checked) {
             QString check;
-            rc = ExecText("PRAGMA quick_check", &check);
+            rc = ExecText(db, "PRAGMA quick_check", &check);
             if (rc != SQLITE_OK) {
                 return fail(rc, QStringLiteral("quick_check failed"));
             }
@@ -196,7 +194,7 @@ struct PreferenceStore::Impl {
         }
 
         QString mode;
-        rc = ExecText("PRAGMA journal_mode=WAL", &mode);
+        rc = ExecText(db, "PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot switch to WAL"));
         }
@@ -204,13 +202,13 @@ struct PreferenceStore::Impl {
             // Still a working store, only with a weaker journal on this file system.
             qCWarning(lcStore) << "journal mode is" << mode << "instead of wal for" << path;
         }
-        rc = ExecText("PRAGMA synchronous=FULL");
+        rc = ExecText(db, "PRAGMA synchronous=FULL");
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot set synchronous"));
         }
-        rc = ExecText(
-            "CREATE TABLE IF NOT EXISTS prefs ("
-            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        rc = ExecText(db,
+                      "CREATE TABLE IF NOT EXISTS prefs ("
+                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot create the table"));
         }

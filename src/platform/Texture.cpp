@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -148,8 +147,7 @@ bool Texture::SetPixels32(const std::vector<Color32>& pixels) {
         return false;
     }
     for (int y = 0; y < image.height(); ++y) {
-        std::memcpy(image.scanLine(Row(y)), pixels.data() + std::size_t(y) * w,
-                    std::size_t(w) * 4);
+        std::memcpy(image.scanLine(Row(y)), pixels.data() + std::size_t(y) * w, std::size_t(w) * 4);
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include "tools/PelmoraColorTools.h"
 
 #include <QPair>
-
 #include <cmath>
 
 #include "platform/Log.h"
@@ -189,8 +188,8 @@ qsizetype PelmoraColorTools::ContrastCacheSize() {
 
 Color PelmoraColorTools::GetSuitableContrastedColor(const QString& backgroundText) {
     const Color c = StringToColor(backgroundText);
-    const float luminance = 0.2126f * LinearChannel(c.r) + 0.7152f * LinearChannel(c.g) +
-                            0.0722f * LinearChannel(c.b);
+    const float luminance =
+        0.2126f * LinearChannel(c.r) + 0.7152f * LinearChannel(c.g) + 0.0722f * LinearChannel(c.b);
     // Above the equal-contrast point (0.179) on purpose: mid-tones such as pure red read
     // better with white.
     return luminance < 0.235f ? Color::White() : Color::Black();

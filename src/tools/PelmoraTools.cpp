@@ -4,7 +4,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
-
 #include <algorithm>
 #include <cmath>
 

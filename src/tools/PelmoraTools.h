@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector2D>
-
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
@@ -101,8 +100,7 @@ public:
     static void RequestSendEmail(const QString& address, const QString& subject,
                                  const QString& body);
     // The "mailto:" link that RequestSendEmail opens.
-    static QString EmailLink(const QString& address, const QString& subject,
-                             const QString& body);
+    static QString EmailLink(const QString& address, const QString& subject, const QString& body);
 
     static bool IsIosWithAppTrackingTransparencySupport() { return false; }
 };

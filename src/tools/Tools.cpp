@@ -85,9 +85,8 @@ bool Tools::SaveTextureAsPng(const Texture& picture, const QString& path) {
     return Files::WriteBytes(path, png);
 }
 
-Texture Tools::CreateTexture(int width, int height, const Texture& source,
-                             const Color& background, float uMin, float uMax, float vMin,
-                             float vMax) {
+Texture Tools::CreateTexture(int width, int height, const Texture& source, const Color& background,
+                             float uMin, float uMax, float vMin, float vMax) {
     if (source.IsNull()) {
         return {};
     }

@@ -1,7 +1,6 @@
-#include <QByteArray>
-
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <random>
 
 #include "platform/Base64.h"
@@ -15,8 +14,13 @@ struct Vector {
 
 // The standard's own test vectors: every padding case.
 const Vector kVectors[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
 };
 
 QByteArray RandomBytes(std::mt19937& engine, int size) {
@@ -63,21 +67,21 @@ TEST(Base64Test, MatchesQtAndRoundTripsEveryLength) {
 
 TEST(Base64Test, RejectsInvalidText) {
     const char* const invalid[] = {
-        "Zg",         // missing padding
-        "Zg=",        // bad length
-        "Zm9vY",      // bad length
-        "Z===",       // too much padding
-        "====",       // padding only
-        "=Zg=",       // padding first
-        "Zg=a",       // padding inside the group
-        "Zg==Zg==",   // padding before the end
-        "Zm9v\n",     // line break
-        " Zm9",       // blank
-        "Zm 9",       // blank inside
-        "Zm9vYmFy\r\n",
-        "Zm9-",       // URL-safe alphabet is not ours
-        "Zm9_",
-        "Zm9*",
+        "Zg",           // missing padding
+        "Zg=",          // bad length
+        "Zm9vY",        // bad length
+        "Z===",         // too much padding
+        "====",         // padding only
+        "=Zg=",         // padding first
+        "Zg=a",         // padding inside the group
+        "Zg==Zg==",     // padding before the end
+        "Zm9v\n",       // line break
+        " Zm9",         // blank
+        "Zm 9",         // blank inside
+        "Zm9vYm\r\n",   // line break at the end of a group
+        "Zm9-",         // URL-safe alphabet is not ours
+        "Zm9_",         // nor this
+        "Zm9*",         // nor any other sign
         "Zm9\xc3\xa9",  // non-ASCII
     };
     for (const char* text : invalid) {

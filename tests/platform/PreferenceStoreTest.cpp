@@ -116,7 +116,7 @@ void ExpectHolds(const PreferenceStore& store, const QString& key, const Stored&
     }
 }
 
-TEST(PreferenceStoreTest, ValuesTypesAndDefaultsSurviveReopen) {
+TEST(StoreTest, ValuesTypesAndDefaultsSurviveReopen) {
     TempDataDir dir;
     const QString path = dir.File(QStringLiteral("deep/er/prefs.db"));  // folders made on open
     const struct {
@@ -380,7 +380,7 @@ TEST_P(StoreFaultTest, FailedWriteLeavesFileAndMirrorAsTheyWere) {
     EXPECT_TRUE(store->SetString(QStringLiteral("a"), big));  // writes work again
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StoreFaultTest,
+INSTANTIATE_TEST_SUITE_P(StoreFaults, StoreFaultTest,
                          ::testing::Values(FaultCase{"DiskFullSingle", Fault::DiskFull, false},
                                            FaultCase{"DiskFullTransaction", Fault::DiskFull, true},
                                            FaultCase{"WriteErrorSingle", Fault::WriteError, false},
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, StoreFaultTest,
                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PreferenceStoreOpenTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
+TEST(StoreOpenTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
     const struct {
         const char* name;
         bool garbage;  // else: a real store with some of its pages overwritten
@@ -454,7 +454,7 @@ TEST(PreferenceStoreOpenTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
     }
 }
 
-TEST(PreferenceStoreOpenTest, UnusableLocationGivesNoStoreAndAnError) {
+TEST(StoreOpenTest, UnusableLocationGivesNoStoreAndAnError) {
     TempDataDir dir;
     QFile blocker(dir.File(QStringLiteral("not-a-folder")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -494,7 +494,7 @@ QString WholeGeneration(const PreferenceStore& store) {
     return generation;
 }
 
-TEST(PreferenceStoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
+TEST(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
     TempDataDir dir;
     const QString path = dir.File(QStringLiteral("prefs.db"));
     {

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <random>
 
 #include "platform/Files.h"
@@ -54,16 +53,22 @@ void AppendBigEndian(QByteArray& bytes, std::uint32_t value) {
     }
 }
 
-// A well-formed PNG signature and header chunk claiming the given size, with no image data.
+void AppendChunk(QByteArray& png, const QByteArray& typeAndData) {
+    AppendBigEndian(png, std::uint32_t(typeAndData.size() - 4));
+    png.append(typeAndData);
+    AppendBigEndian(png, Crc32(typeAndData));
+}
+
+// A well-formed PNG claiming the given size, with an empty image data chunk.
 QByteArray PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
-    QByteArray chunk("IHDR");
-    AppendBigEndian(chunk, width);
-    AppendBigEndian(chunk, height);
-    chunk.append("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    QByteArray header("IHDR");
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header.append("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    AppendBigEndian(png, 13);
-    png.append(chunk);
-    AppendBigEndian(png, Crc32(chunk));
+    AppendChunk(png, header);
+    AppendChunk(png, QByteArray("IDAT"));
+    AppendChunk(png, QByteArray("IEND"));
     return png;
 }
 
@@ -71,8 +76,8 @@ QByteArray PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
 
 TEST(TextureTest, RowZeroIsTheBottomOfTheImage) {
     Texture texture(3, 2);
-    texture.SetPixel32(0, 0, kRed);    // bottom left
-    texture.SetPixel32(2, 1, kBlue);   // top right
+    texture.SetPixel32(0, 0, kRed);   // bottom left
+    texture.SetPixel32(2, 1, kBlue);  // top right
     const QImage& image = texture.Image();
     EXPECT_EQ(image.pixelColor(0, 1), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(2, 0), QColor(0, 0, 255));
@@ -129,9 +134,9 @@ TEST(TextureTest, BilinearSamplesBetweenPixelCentres) {
     const Case cases[] = {
         {0.25f, 0.25f, 0.0f, 0.0f},  // centre of the bottom-left pixel
         {0.75f, 0.75f, 1.0f, 1.0f},  // centre of the top-right pixel
-        {0.5f, 0.5f, 0.5f, 0.5f},    {0.375f, 0.25f, 0.25f, 0.0f},
-        {0.0f, 1.0f, 0.0f, 1.0f},    // edges clamp instead of wrapping
-        {1.0f, 0.0f, 1.0f, 0.0f},    {-3.0f, 7.0f, 0.0f, 1.0f},
+        {0.5f, 0.5f, 0.5f, 0.5f},   {0.375f, 0.25f, 0.25f, 0.0f},
+        {0.0f, 1.0f, 0.0f, 1.0f},  // edges clamp instead of wrapping
+        {1.0f, 0.0f, 1.0f, 0.0f},   {-3.0f, 7.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.u << "," << c.v);
@@ -174,9 +179,9 @@ TEST(TextureTest, BrokenOrHugePicturesGiveNone) {
     const QByteArray cases[] = {
         QByteArray(),
         QByteArray("not a picture at all"),
-        png.left(png.size() / 2),                 // cut off in the middle of the data
-        PngHeaderClaiming(100000, 100000),        // header only, ten giga-pixels
-        PngHeaderClaiming(20000, 20000) + png.mid(33),
+        png.left(png.size() / 2),           // cut off in the middle of the data
+        PngHeaderClaiming(100000, 100000),  // ten giga-pixels: refused from the header
+        PngHeaderClaiming(20000, 20000),    // within the header limit, beyond the reader's
         QByteArray(4096, '\xff'),
     };
     for (const QByteArray& bytes : cases) {

@@ -57,10 +57,18 @@ TEST(ColorToolsTest, HexPairsWithBlanksAndBadDigits) {
         int red;
     };
     const Case cases[] = {
-        {" F0000", true, 15},  {"F 0000", true, 15}, {"\tA0000", true, 10},
-        {"0F0000", true, 15},  {"  0000", false, 0}, {"#FF0000", false, 0},
-        {"GG0000", false, 0},  {"FF00G0", false, 0}, {"-10000", false, 0},
-        {"FF\xc3\xa9" "00", false, 0},
+        {" F0000", true, 15},
+        {"F 0000", true, 15},
+        {"\tA0000", true, 10},
+        {"0F0000", true, 15},
+        {"  0000", false, 0},
+        {"#FF0000", false, 0},
+        {"GG0000", false, 0},
+        {"FF00G0", false, 0},
+        {"-10000", false, 0},
+        {"FF\xc3\xa9"
+         "000",
+         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

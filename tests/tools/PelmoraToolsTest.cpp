@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -5,9 +7,6 @@
 #include <QQuickItem>
 #include <QStringList>
 #include <QUrl>
-
-#include <gtest/gtest.h>
-
 #include <numeric>
 #include <set>
 #include <vector>
@@ -136,7 +135,7 @@ TEST(PelmoraToolsTest, FormatChineseOrJapaneseText) {
         {u"一二三四五六", 3, u"一二三\n四五六\n"},
         {u"一二三。四五六", 3, u"一二三。\n四五六\n"},
         {u"一二三」、四五", 3, u"一二三」、\n四五"},  // a run of closing marks stays together
-        {u"一二。三四", 3, u"一二。\n三四"},           // a mark that ends a line anyway
+        {u"一二。三四", 3, u"一二。\n三四"},          // a mark that ends a line anyway
         {u"一二三四", 1, u"一\n二\n三\n四\n"},
         {u"一二三四", 0, u"一二三四"},
         {u"一二三四", -2, u"一二三四"},
@@ -210,13 +209,13 @@ TEST(PelmoraToolsTest, SignedAngle) {
         float degrees;
     };
     const Case cases[] = {
-        {{1, 0}, {0, 1}, 90.0f},    {{0, 1}, {1, 0}, -90.0f},  {{1, 0}, {1, 1}, 45.0f},
-        {{2, 0}, {3, -3}, -45.0f},  {{1, 0}, {-1, 0}, 180.0f}, {{1, 0}, {5, 0}, 0.0f},
-        {{0, 0}, {1, 0}, 0.0f},     {{1, 0}, {0, 0}, 0.0f},    {{-1, 1}, {-1, -1}, 90.0f},
+        {{1, 0}, {0, 1}, 90.0f},   {{0, 1}, {1, 0}, -90.0f},  {{1, 0}, {1, 1}, 45.0f},
+        {{2, 0}, {3, -3}, -45.0f}, {{1, 0}, {-1, 0}, 180.0f}, {{1, 0}, {5, 0}, 0.0f},
+        {{0, 0}, {1, 0}, 0.0f},    {{1, 0}, {0, 0}, 0.0f},    {{-1, 1}, {-1, -1}, 90.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from.x() << "," << c.from.y() << " -> " << c.to.x()
-                                        << "," << c.to.y());
+        SCOPED_TRACE(testing::Message()
+                     << c.from.x() << "," << c.from.y() << " -> " << c.to.x() << "," << c.to.y());
         EXPECT_NEAR(PT::SignedAngle(c.from, c.to), c.degrees, 1e-4f);
     }
 }
@@ -248,9 +247,8 @@ TEST_F(PelmoraToolsLinks, SendEmailEscapesSubjectAndBody) {
     ASSERT_EQ(services.opened.size(), 1);
     const QUrl& url = services.opened.first();
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(url.toEncoded(),
-              QByteArray("mailto:help@example.com?subject=Hello%20world"
-                         "&body=1%2B1%20%3D%202%20%26%20%C3%B1"));
+    EXPECT_EQ(url.toEncoded(), QByteArray("mailto:help@example.com?subject=Hello%20world"
+                                          "&body=1%2B1%20%3D%202%20%26%20%C3%B1"));
 }
 
 TEST_F(PelmoraToolsLinks, RateOpensOnlyAGivenLink) {

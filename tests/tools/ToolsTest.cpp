@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QRegularExpression>
-
-#include <gtest/gtest.h>
 
 #include "TempDataDir.h"
 #include "cages/Colors.h"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Decoded audio: 16-bit PCM, interleaved, mono or stereo. Shared between the element that
+// owns it and the sources that play it; the device's buffer is made on first play.
+class AudioClip {
+public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    static std::shared_ptr<AudioClip> FromPcm(std::vector<std::int16_t> interleaved, int channels,
+                                              int sampleRate, QString name);
+    // A built-in sound by resource name without extension, e.g. "Sounds/Results/tada"
+    // (looked up under ":/assets/" with the extensions the decoder knows). Synchronous;
+    // none when there is no such resource or it cannot be decoded.
+    static std::shared_ptr<AudioClip> LoadFromResource(const QString& resourceName);
+    // Decodes a whole file (wav, ogg, mp3, flac, whatever the decoder reads); none on failure.
+    // Safe to call on any thread.
+    static std::shared_ptr<AudioClip> DecodeFile(const QString& path, QString* error = nullptr);
+
+    QString Name() const { return name; }
+    int Channels() const { return channels; }
+    int SampleRate() const { return sampleRate; }
+    std::int64_t Frames() const { return frames; }
+    double LengthSeconds() const;
+    const std::vector<std::int16_t>& Samples() const { return samples; }
+    // Frees the decoded data and the device buffer; the clip then plays as silence.
+    void ReleaseData();
+    bool HasData() const { return !samples.empty(); }
+
+    // The device's buffer for this clip, made on first use (0 without a real device).
+    unsigned BufferId();
+
+private:
+    AudioClip() = default;
+    QString name;
+    int channels = 1;
+    int sampleRate = 44100;
+    std::int64_t frames = 0;
+    std::vector<std::int16_t> samples;
+    unsigned buffer = 0;
+    void* bufferDevice = nullptr;  // the device the buffer belongs to
+};
+
+// A user file decoded in the background. Done() turns true on the main thread, in the
+// frame after the worker finished, so routines can wait for it with WaitUntil.
+class AudioClipRequest {
+public:
+    // Starts decoding `path` on a worker thread.
+    static std::shared_ptr<AudioClipRequest> LoadFileAsync(const QString& path);
+
+    bool Done() const { return done; }
+    bool Succeeded() const { return done && clip != nullptr; }
+    std::shared_ptr<AudioClip> Clip() const { return clip; }
+    QString Error() const { return error; }
+
+    // Called on the main thread when the worker's result arrives.
+    void Complete(std::shared_ptr<AudioClip> decoded, QString message);
+
+private:
+    bool done = false;
+    std::shared_ptr<AudioClip> clip;
+    QString error;
+};
