@@ -12,6 +12,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "text/PelmoraLanguageTools.h"
+#include "tools/PelmoraTools.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void PelmoraApp::Start() {
     // 3. The consent manager is created here once consent handling exists.
 
     // 4-5. Languages: the app's list, then the current one (written back at once).
-    std::unique_ptr<AppFeatures> features = AppFeatures::CreateSpecificAppFeatures();
+    std::unique_ptr<AppFeatures> features = PelmoraTools::CreateSpecificAppFeatures();
     InitializeLanguages(features ? features->GetAvailableLanguages() : QList<PelmoraLanguage>());
     SetLanguage(GetCurrentLanguageFromSettings());
 

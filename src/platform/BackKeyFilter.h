@@ -9,6 +9,5 @@ class BackKeyFilter : public QObject {
 public:
     using QObject::QObject;
 
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

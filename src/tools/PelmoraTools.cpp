@@ -1,5 +1,8 @@
 #include "tools/PelmoraTools.h"
 
+#include "core/AppFeatures.h"
+#include "core/PelmoraApp.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -145,6 +148,16 @@ void PelmoraTools::DeleteAllChildren(QObject* widget, bool setInactiveBeforeDest
             child->deleteLater();
         }
     }
+}
+
+void PelmoraTools::RequestRate() {
+    if (PelmoraApp* app = PelmoraApp::Instance()) {
+        RequestRate(app->GetAppRateLink());
+    }
+}
+
+std::unique_ptr<AppFeatures> PelmoraTools::CreateSpecificAppFeatures() {
+    return AppFeatures::CreateSpecificAppFeatures();
 }
 
 void PelmoraTools::RequestRate(const QString& rateLink) {

@@ -7,10 +7,13 @@
 #include <QVector2D>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "platform/Random.h"
+
+class AppFeatures;
 
 // General static tools shared by the maker's apps: lists, text, Base64, links.
 class PelmoraTools {
@@ -92,8 +95,9 @@ public:
     // hiding each first when asked.
     static void DeleteAllChildren(QObject* widget, bool setInactiveBeforeDestroy);
 
-    // Opens the app's rating page. The app controller passes its GetAppRateLink(); an
-    // empty link does nothing.
+    // Opens the app's rating page (the app controller's GetAppRateLink()); without a
+    // controller or with an empty link nothing happens.
+    static void RequestRate();
     static void RequestRate(const QString& rateLink);
     // Opens a "mailto:" link; subject and body are percent-encoded (blanks as "%20"), the
     // address is used as it is.
@@ -103,4 +107,8 @@ public:
     static QString EmailLink(const QString& address, const QString& subject, const QString& body);
 
     static bool IsIosWithAppTrackingTransparencySupport() { return false; }
+
+    // A new object of the app's own features class, registered by the concrete app; none
+    // when the app registered none.
+    static std::unique_ptr<AppFeatures> CreateSpecificAppFeatures();
 };

@@ -16,6 +16,7 @@
 #include "platform/Screen.h"
 #include "text/PelmoraLanguageTools.h"
 #include "tools/PelmoraColorTools.h"
+#include "tools/PelmoraTools.h"
 
 namespace {
 
@@ -300,6 +301,9 @@ TEST_F(PelmoraAppTest, LinksAndTheDebugLog) {
               "https://play.google.com/store/apps/details?id=es.pelmora.drumvolta");
     EXPECT_EQ(run.App().GetAppRateLink(), run.App().GetAppShareLink());
     EXPECT_EQ(run.App().GetPrivacyPolicyUrl(), "https://www.pelmora.es/app/drumvolta#privacy");
+    PelmoraTools::RequestRate();
+    ASSERT_EQ(device.openedUrls.size(), 1);
+    EXPECT_EQ(device.openedUrls[0].toString(), run.App().GetAppRateLink());
     const QString before = run.App().GetLogContents();
     run.App().AddLineToLog("one");
     run.App().AddLineToLog("two");

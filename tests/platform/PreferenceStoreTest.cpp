@@ -139,6 +139,7 @@ TEST(StoreTest, ValuesTypesAndDefaultsSurviveReopen) {
         EXPECT_TRUE(result.ok);
         EXPECT_FALSE(result.recovered);
         EXPECT_EQ(store->Count(), 0);
+        EXPECT_EQ(RawQuery(path, "PRAGMA journal_mode"), QStringLiteral("wal"));
 
         for (const auto& c : cases) {
             const bool written = std::holds_alternative<QString>(c.value)
