@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,8 @@ public:
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
+    // channels must be 1 or 2 and sampleRate positive (else none); a trailing partial frame
+    // is dropped.
     static std::shared_ptr<AudioClip> FromPcm(std::vector<std::int16_t> interleaved, int channels,
                                               int sampleRate, QString name);
     // A built-in sound by resource name without extension, e.g. "Sounds/Results/tada"
@@ -21,8 +24,11 @@ public:
     // none when there is no such resource or it cannot be decoded.
     static std::shared_ptr<AudioClip> LoadFromResource(const QString& resourceName);
     // Decodes a whole file (wav, ogg, mp3, flac, whatever the decoder reads); none on failure.
-    // Safe to call on any thread.
+    // Safe to call on any thread. Failures are logged and described in `error`.
     static std::shared_ptr<AudioClip> DecodeFile(const QString& path, QString* error = nullptr);
+    // Decodes a whole file image held in memory; `name` is for messages and Name().
+    static std::shared_ptr<AudioClip> DecodeMemory(const QByteArray& bytes, QString name,
+                                                   QString* error = nullptr);
 
     QString Name() const { return name; }
     int Channels() const { return channels; }
@@ -39,21 +45,28 @@ public:
 
 private:
     AudioClip() = default;
+    void FreeBuffer();
     QString name;
     int channels = 1;
     int sampleRate = 44100;
     std::int64_t frames = 0;
     std::vector<std::int16_t> samples;
     unsigned buffer = 0;
-    void* bufferDevice = nullptr;  // the device the buffer belongs to
+    std::uint64_t bufferDevice = 0;  // AudioDevice::Serial() of the device the buffer belongs to
 };
 
 // A user file decoded in the background. Done() turns true on the main thread, in the
 // frame after the worker finished, so routines can wait for it with WaitUntil.
+// Results are handed over in the Input stage of FrameLoop::Instance() (no event loop needed);
+// a request that nobody holds any more is simply dropped when its result arrives.
 class AudioClipRequest {
 public:
-    // Starts decoding `path` on a worker thread.
+    // Starts decoding `path` on a worker thread. A missing or undecodable file completes
+    // without a clip (and one log line).
     static std::shared_ptr<AudioClipRequest> LoadFileAsync(const QString& path);
+    // Completes the requests whose workers have finished. Run every frame by the frame loop;
+    // callable by hand where there is no loop. Main thread only. Returns how many completed.
+    static int DeliverCompleted();
 
     bool Done() const { return done; }
     bool Succeeded() const { return done && clip != nullptr; }
