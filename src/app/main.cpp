@@ -15,6 +15,7 @@
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "device/PelmoraToast.h"
 #include "platform/BackKeyFilter.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("app"), &services.App());
     engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services.Scenes());
+    engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services.Toast());
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;

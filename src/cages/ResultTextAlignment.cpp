@@ -2,22 +2,22 @@
 
 namespace {
 
-const QString kTop = QStringLiteral("top");
-const QString kMiddle = QStringLiteral("middle");
-const QString kBottom = QStringLiteral("bottom");
+constexpr QLatin1String kTop("top");
+constexpr QLatin1String kMiddle("middle");
+constexpr QLatin1String kBottom("bottom");
 
 }  // namespace
 
 QString ResultTextAlignment::AlignmentToString(Id id) {
     switch (id) {
         case Id::Top:
-            return kTop;
+            return QString(kTop);
         case Id::Bottom:
-            return kBottom;
+            return QString(kBottom);
         case Id::Middle:
             break;
     }
-    return kMiddle;
+    return QString(kMiddle);
 }
 
 ResultTextAlignment::Id ResultTextAlignment::StringToAlignment(const QString& text) {

@@ -1,7 +1,9 @@
 #include "core/AppServices.h"
 
+#include "audio/DrumvoltaAudioManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/SceneRegistry.h"
+#include "device/PelmoraToast.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -39,8 +41,24 @@ AppServices::AppServices(const Options& options) {
 
     app = options.makeApp ? options.makeApp() : std::make_unique<DrumvoltaApp>();
     app->AddLineToLog(QStringLiteral("Random seed: %1").arg(Random::CurrentSeed()));
+    // The audio manager must exist before the controller's start (the first frame), which
+    // initialises it; it and the toast step after the controller in each frame.
+    audio = AudioDevice::Open(*loop, options.audioDevice);
+    audioManager = std::make_unique<DrumvoltaAudioManager>();
+    toast = std::make_unique<PelmoraToast>();
+    if (storeRecovered) {
+        toast->ShowToast(QStringLiteral("Your saved data could not be read, so the app started "
+                                        "fresh. The damaged file has been kept."),
+                         false);
+    }
     DrumvoltaApp* controller = app.get();
-    longLived = loop->Subscribe(FrameStage::LongLived, [controller] { controller->RunFrame(); });
+    DrumvoltaAudioManager* sound = audioManager.get();
+    PelmoraToast* messages = toast.get();
+    longLived = loop->Subscribe(FrameStage::LongLived, [controller, sound, messages] {
+        controller->RunFrame();
+        sound->RunFrame();
+        messages->RunFrame();
+    });
 }
 
 AppServices::~AppServices() {
@@ -48,6 +66,10 @@ AppServices::~AppServices() {
     // Screens go before the controller and the store they report to.
     scenes.reset();
     app.reset();
+    // Sources before the device they play on.
+    toast.reset();
+    audioManager.reset();
+    audio.reset();
     if (PreferenceStore::Instance() == store.get()) {
         PreferenceStore::SetInstance(nullptr);
     }

@@ -7,10 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "platform/AudioDevice.h"
 #include "platform/FrameLoop.h"
 
 class DrumvoltaApp;
+class DrumvoltaAudioManager;
 class Input;
+class PelmoraToast;
 class PreferenceStore;
 class SceneManager;
 
@@ -24,6 +27,8 @@ public:
         bool registerScenes = true;
         // Makes the app controller; empty: a DrumvoltaApp. Tests pass their own subclass.
         std::function<std::unique_ptr<DrumvoltaApp>()> makeApp;
+        // Tests choose Loopback (to read what was mixed) or Null.
+        AudioDevice::Kind audioDevice = AudioDevice::Kind::Output;
     };
 
     explicit AppServices(const Options& options);
@@ -42,6 +47,9 @@ public:
     Input& InputState() { return *input; }
     PreferenceStore* Store() { return store.get(); }
     DrumvoltaApp& App() { return *app; }
+    AudioDevice* Audio() { return audio.get(); }
+    DrumvoltaAudioManager& AudioManager() { return *audioManager; }
+    PelmoraToast& Toast() { return *toast; }
 
     // Loads the first screen at once; its first frame runs after the controller's start.
     void LoadFirstScene(const QString& sceneName);
@@ -54,6 +62,9 @@ private:
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<PreferenceStore> store;
     std::unique_ptr<DrumvoltaApp> app;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<DrumvoltaAudioManager> audioManager;
+    std::unique_ptr<PelmoraToast> toast;
     FrameLoop::Subscription longLived;
     bool storeRecovered = false;
     QString storeMovedAside;

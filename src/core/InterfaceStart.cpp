@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
+#include "screens/Gdpr.h"
 #include "tools/PelmoraColorTools.h"
 
 namespace {
@@ -12,7 +13,14 @@ QColor ToQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 QColor ToQColor(const Color32& c) { return QColor(c.r, c.g, c.b, c.a); }
 }  // namespace
 
-InterfaceStart::InterfaceStart(QObject* parent) : InterfaceScene(parent) {}
+InterfaceStart::InterfaceStart(QObject* parent) : InterfaceScene(parent) {
+    // The first start screen of a run carries the cover; it goes away with this screen.
+    PelmoraApp* app = PelmoraApp::Instance();
+    if (app && app->FirstTimeStartCover() && !app->StartCover()) {
+        cover = new StartCoverController(this);
+        app->SetStartCover(cover);
+    }
+}
 
 void InterfaceStart::Start() {
     InterfaceScene::Start();
@@ -29,6 +37,23 @@ void InterfaceStart::Start() {
     emit appearanceChanged();
     if (app) {
         app->OnSceneStarted(this);
+        app->ManageStartCover(
+            [this](StartCoverController* startCover) { ProcessInitialRedirects(startCover); });
+    }
+}
+
+void InterfaceStart::ProcessInitialRedirects(StartCoverController* startCoverController) {
+    if (Gdpr::EnsureGdprConsent()) {
+        return;
+    }
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    if (app && !app->ShowStartScreen()) {
+        // The cover stays up until the scene changes, so the start screen is never seen.
+        ClickPlay();
+        return;
+    }
+    if (startCoverController) {
+        startCoverController->Hide();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "core/InterfaceScene.h"
+#include "core/StartCoverController.h"
 
 // The start screen: play, settings and the feedback heart.
 class InterfaceStart : public InterfaceScene {
@@ -10,6 +11,7 @@ class InterfaceStart : public InterfaceScene {
     Q_PROPERTY(QColor backgroundColor READ BackgroundColor NOTIFY appearanceChanged)
     Q_PROPERTY(QColor panelColor READ PanelColor NOTIFY appearanceChanged)
     Q_PROPERTY(bool feedbackHeartVisible READ FeedbackHeartVisible NOTIFY appearanceChanged)
+    Q_PROPERTY(QObject* cover READ Cover CONSTANT)
 public:
     explicit InterfaceStart(QObject* parent = nullptr);
 
@@ -19,6 +21,10 @@ public:
     Q_INVOKABLE void ClickSettings();
     Q_INVOKABLE void OnClickFeedback();
     void ShowFeedbackHeart(bool show);
+    // Run once per app run by the start cover: consent first, then the start screen or,
+    // when the user turned it off, straight on to the cage list.
+    void ProcessInitialRedirects(StartCoverController* startCoverController);
+    QObject* Cover() const { return cover; }
 
     QColor BackgroundColor() const { return backgroundColor; }
     QColor PanelColor() const { return panelColor; }
@@ -35,4 +41,5 @@ private:
     QColor backgroundColor;
     QColor panelColor;
     bool feedbackHeartVisible = false;
+    StartCoverController* cover = nullptr;
 };

@@ -53,5 +53,10 @@ ApplicationWindow {
             opacity: app ? app.fadeOpacity : 0
             visible: opacity > 0
         }
+
+        ToastView {
+            // "toast" is the app's toast service; typeof keeps a window without it quiet.
+            source: typeof toast !== "undefined" ? toast : null
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "audio/PelmoraAudioManager.h"
 #include "core/AppFeatures.h"
 #include "core/InterfaceScene.h"
 #include "device/PelmoraToolsPlugin.h"
@@ -73,7 +74,30 @@ PelmoraApp::PelmoraApp(QObject* parent) : Behaviour(parent) {
     }
     AddLineToLog(QStringLiteral("PelmoraApp: creation"));
     appInstance = this;
-    // The start cover is shown here once the start screen's cover exists.
+}
+
+void PelmoraApp::SetStartCover(StartCoverController* cover) {
+    startCover = cover;
+    if (startCover) {
+        startCover->Show();
+    }
+}
+
+void PelmoraApp::ManageStartCover(std::function<void(StartCoverController*)> callback) {
+    if (firstTimeStartCover) {
+        if (startCover) {
+            startCover->InitializeCallback(std::move(callback));
+        }
+        firstTimeStartCover = false;
+        return;
+    }
+    HideStartCover();
+}
+
+void PelmoraApp::HideStartCover() {
+    if (startCover) {
+        startCover->Hide();
+    }
 }
 
 PelmoraApp::~PelmoraApp() {
@@ -107,7 +131,8 @@ void PelmoraApp::Start() {
     }
     SetVersion(current);
 
-    // 3. The consent manager is created here once consent handling exists.
+    // 3.
+    umpManager = UmpManager();
 
     // 4-5. Languages: the app's list, then the current one (written back at once).
     std::unique_ptr<AppFeatures> features = PelmoraTools::CreateSpecificAppFeatures();
@@ -129,6 +154,10 @@ void PelmoraApp::Start() {
 
     // 10. The file picker deletes its cached copy of the last opened file here.
     // 11. The audio manager initialises its audio and registers the user's gallery here.
+    if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
+        audio->InitializeAudio();
+        audio->RegisterSoundsFromExternalGallery();
+    }
 
     // 12-14.
     FirstTimeSpecificInitialization();

@@ -10,6 +10,8 @@
 
 #include "core/FadeOverlay.h"
 #include "core/SceneTransition.h"
+#include "core/StartCoverController.h"
+#include "screens/UmpManager.h"
 #include "platform/Behaviour.h"
 #include "text/PelmoraLanguage.h"
 
@@ -102,6 +104,16 @@ public:
     bool IsInitialized() const { return initialized; }
     bool IsDuplicate() const { return duplicate; }
 
+    // The start cover: shown when it is attached (the controller's creation shows it),
+    // armed by the start screen's first visit, hidden on every later one.
+    void SetStartCover(StartCoverController* cover);
+    StartCoverController* StartCover() const { return startCover; }
+    bool FirstTimeStartCover() const { return firstTimeStartCover; }
+    void ManageStartCover(std::function<void(StartCoverController*)> callback);
+    void HideStartCover();
+
+    const UmpManager& GetUmpManager() const { return umpManager; }
+
     void AddLineToLog(const QString& message);
     QString GetLogContents() const;
 
@@ -170,6 +182,9 @@ private:
     QStringList debugLogLines;
     QString sceneToReturnFromApps;
     QPointer<InterfaceScene> currentInterfaceScene;
+    QPointer<StartCoverController> startCover;
+    bool firstTimeStartCover = true;
+    UmpManager umpManager;
     std::unique_ptr<SceneTransition> currentSceneTransition;
     QList<SceneTransition> fadeSceneTransitions;
     FadeOverlay::Template fadeInTemplate;

@@ -4,7 +4,7 @@
 
 #include "platform/Behaviour.h"
 
-class InterfaceScene;
+#include "core/InterfaceScene.h"
 
 // A pop-up of a screen: registered on the screen's stack while shown.
 class PopUpController : public Behaviour {

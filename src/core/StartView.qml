@@ -100,4 +100,25 @@ Item {
         Material.background: "white"
         onClicked: root.controller.OnClickFeedback()
     }
+
+    Rectangle {
+        // The start cover: up while the app decides where to go, over everything else.
+        objectName: "startCover"
+        anchors.fill: parent
+        visible: root.controller.cover !== null && root.controller.cover.visible
+        color: root.controller.backgroundColor
+
+        Label {
+            anchors.centerIn: parent
+            text: "Drumvolta"
+            font.pixelSize: 52
+            font.bold: true
+            color: "white"
+        }
+
+        MouseArea {
+            // Touches wait until the cover is gone.
+            anchors.fill: parent
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include "text/PelmoraLanguage.h"
 
 // Calls into the device's own services. On this desktop they are answered by the system
@@ -18,4 +20,17 @@ public:
     // always allows it, so there is nothing to switch off and the answer is false, as when
     // the device has no such switch.
     static bool DisableDeathOnFileUriExposure();
+
+    static void CopyToClipboard(const QString& text);
+
+    // A desktop window does not turn with the device, so auto-rotation is never on.
+    static bool IsAutoRotateEnabledInDevice();
+    // From the window's size; a square or not yet sized window is neither.
+    static bool IsCurrentlyPortrait();
+    static bool IsCurrentlyLandscape();
+
+    static void Vibrate(std::int64_t milliseconds);
+
+private:
+    static bool IsOrientationCurrently(bool portrait);
 };

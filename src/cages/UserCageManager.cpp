@@ -1,0 +1,500 @@
+#include "cages/UserCageManager.h"
+
+#include <optional>
+
+#include "audio/AudioElement.h"
+#include "audio/PelmoraAudioManager.h"
+#include "core/DrumvoltaApp.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "tools/PelmoraColorTools.h"
+#include "tools/Tools.h"
+
+namespace {
+
+UserCageManager* g_instance = nullptr;
+
+// None when there is no audio manager or no sound of that id.
+std::shared_ptr<AudioElement> FindSound(const QString& id) {
+    const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    return manager ? manager->FindAudioElementById(id) : nullptr;
+}
+
+QString CagePrefix(int cageIndex) {
+    return QLatin1String("cages/") + QString::number(cageIndex) + QLatin1Char('/');
+}
+
+QString BallPrefix(int cageIndex, int ballIndex) {
+    return CagePrefix(cageIndex) + QLatin1String("balls/") + QString::number(ballIndex) +
+           QLatin1Char('/');
+}
+
+const QLatin1String kBallFields[] = {
+    UserCageManager::FIELD_TEXT,
+    UserCageManager::FIELD_COLOR,
+    UserCageManager::FIELD_PICTURE,
+    UserCageManager::FIELD_SOUND,
+    UserCageManager::FIELD_RESULT_TEXT_ALIGNMENT,
+    UserCageManager::FIELD_NUMBER_OF_COPIES,
+    UserCageManager::FIELD_TEXT_COLOR,
+};
+
+}  // namespace
+
+UserCageManager::UserCageManager(QObject* parent) : Behaviour(parent) {
+    if (g_instance) {
+        // A scene that carries its own copy was loaded again: keep the first one.
+        duplicate = true;
+        DestroyLater();
+        return;
+    }
+    g_instance = this;
+}
+
+UserCageManager::~UserCageManager() {
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+UserCageManager* UserCageManager::Instance() {
+    return g_instance;
+}
+
+QString UserCageManager::CageKey(int cageIndex, QLatin1String field) {
+    return CagePrefix(cageIndex) + field;
+}
+
+QString UserCageManager::BallKey(int cageIndex, int ballIndex, QLatin1String field) {
+    return BallPrefix(cageIndex, ballIndex) + field;
+}
+
+void UserCageManager::InitializeUserCageManager() {
+    cages.clear();
+    cageOrder = OrderList();
+    LoadCages();
+}
+
+void UserCageManager::LoadCages() {
+    cages.clear();
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (!store) {
+        qCWarning(lcCages) << "no preference store: no cages loaded";
+        cageOrder = OrderList();
+        return;
+    }
+    // Orders that do not fit are written back; all of them land together or not at all.
+    PreferenceStore::Transaction transaction(*store);
+    for (int slot = 0; store->HasKey(CageKey(slot, FIELD_NAME)); ++slot) {
+        cages.append(ReadCage(*store, slot, true));
+    }
+    cageOrder.LoadFromStore(GetNumCages(), ROUTE_ORDER);
+    if (!transaction.Commit()) {
+        // The records hold the default orders a later load computes again; only the repair
+        // of the stored texts is lost.
+        qCWarning(lcCages) << "could not write back the repaired cage orders";
+    }
+}
+
+std::shared_ptr<UserCage> UserCageManager::ReadCage(const PreferenceStore& store, int slot,
+                                                    bool writeBackOrder) const {
+    const QString cagePrefix = CagePrefix(slot);
+    const QString name = store.GetString(cagePrefix + FIELD_NAME, QString());
+    const QString colorText = store.GetString(cagePrefix + FIELD_COLOR, QString());
+
+    UserCage::BallList balls;
+    for (int j = 0; balls.size() < MAX_BALLS; ++j) {
+        const QString prefix = BallPrefix(slot, j);
+        const QString textKey = prefix + FIELD_TEXT;
+        if (!store.HasKey(textKey)) {
+            break;
+        }
+        const QString text = store.GetString(textKey, QString());
+        const QString colour = store.GetString(prefix + FIELD_COLOR, QString());
+        const QString picture = store.GetString(prefix + FIELD_PICTURE, QString());
+        const QString sound = store.GetString(prefix + FIELD_SOUND, QString());
+        const QString alignment = store.GetString(prefix + FIELD_RESULT_TEXT_ALIGNMENT, QString());
+        const int copies = store.GetInt(prefix + FIELD_NUMBER_OF_COPIES, 1);
+        const QString textColour =
+            store.GetString(prefix + FIELD_TEXT_COLOR, QString(DEFAULT_BALL_TEXT_COLOR));
+        balls.append(std::make_shared<UserCageBall>(
+            text, PelmoraColorTools::StringToColor(colour), picture, FindSound(sound),
+            ResultTextAlignment::StringToAlignment(alignment), copies, textColour));
+    }
+
+    OrderList order;
+    const int numBalls = static_cast<int>(balls.size());
+    if (writeBackOrder) {
+        order.LoadFromStore(numBalls, cagePrefix + FIELD_ORDER);
+    } else if (!order.LoadFromString(numBalls,
+                                     store.GetString(cagePrefix + FIELD_ORDER, QString()))) {
+        order.SetDefaultOrder(numBalls, QString());
+    }
+    const QString picture = store.GetString(cagePrefix + FIELD_PICTURE, QString());
+    return std::make_shared<UserCage>(name, std::move(balls), picture, colorText, order);
+}
+
+int UserCageManager::StoredBallCount(const PreferenceStore& store, int slot) const {
+    if (!store.HasKey(CageKey(slot, FIELD_NAME))) {
+        return 0;
+    }
+    int count = 0;
+    while (store.HasKey(BallKey(slot, count, FIELD_TEXT))) {
+        ++count;
+    }
+    return count;
+}
+
+void UserCageManager::DeleteBallKeys(PreferenceStore& store, int slot, int ballIndex) {
+    const QString prefix = BallPrefix(slot, ballIndex);
+    for (QLatin1String field : kBallFields) {
+        store.DeleteKey(prefix + field);
+    }
+}
+
+void UserCageManager::Clear(PreferenceStore& store, int slot) {
+    const int storedBalls = StoredBallCount(store, slot);
+    if (!store.HasKey(CageKey(slot, FIELD_NAME))) {
+        return;
+    }
+    const QString prefix = CagePrefix(slot);
+    for (QLatin1String field : {FIELD_NAME, FIELD_COLOR, FIELD_ORDER, FIELD_PICTURE}) {
+        store.DeleteKey(prefix + field);
+    }
+    for (int j = 0; j < storedBalls; ++j) {
+        DeleteBallKeys(store, slot, j);
+    }
+}
+
+void UserCageManager::WriteSlot(PreferenceStore& store, int slot, const UserCage& cage) {
+    // The same end state as clearing the slot and writing it afresh, but keys that keep
+    // their value are not rewritten: moving cages down a slot then costs only what differs.
+    const int storedBalls = StoredBallCount(store, slot);
+    const QString prefix = CagePrefix(slot);
+    store.SetString(prefix + FIELD_NAME, cage.Name());
+    store.SetString(prefix + FIELD_COLOR, PelmoraColorTools::ColorToString(cage.CageColor()));
+    const int numBalls = cage.GetNumberOfBalls();
+    for (int j = 0; j < numBalls; ++j) {
+        const std::shared_ptr<UserCageBall>& ball = cage.Balls().at(j);
+        const QString ballPrefix = BallPrefix(slot, j);
+        if (!ball) {
+            // A hole in the list cannot be stored; the balls after it would be lost on load.
+            qCWarning(lcCages) << "cage" << slot << "has no record for ball" << j;
+            DeleteBallKeys(store, slot, j);
+            continue;
+        }
+        store.SetString(ballPrefix + FIELD_TEXT, ball->Text());
+        store.SetString(ballPrefix + FIELD_COLOR, PelmoraColorTools::ColorToString(ball->Colour()));
+        store.SetString(ballPrefix + FIELD_PICTURE, ball->PicturePath());
+        store.SetString(ballPrefix + FIELD_SOUND, ball->ResultSoundId());
+        store.SetString(ballPrefix + FIELD_RESULT_TEXT_ALIGNMENT,
+                        ResultTextAlignment::AlignmentToString(ball->TextAlignmentForResult()));
+        store.SetInt(ballPrefix + FIELD_NUMBER_OF_COPIES, ball->NumCopies());
+        store.SetString(ballPrefix + FIELD_TEXT_COLOR,
+                        PelmoraColorTools::ColorToString(ball->TextColour()));
+    }
+    for (int j = numBalls; j < storedBalls; ++j) {
+        DeleteBallKeys(store, slot, j);
+    }
+    store.SetString(prefix + FIELD_ORDER, cage.GetOrderString());
+    store.SetString(prefix + FIELD_PICTURE, cage.PicturePath());
+}
+
+std::shared_ptr<UserCage> UserCageManager::GetCage(int index) const {
+    if (index < 0 || index >= GetNumCages()) {
+        qCWarning(lcCages).noquote()
+            << QStringLiteral("Cage out of bounds: %1 (only %2)").arg(index).arg(GetNumCages());
+        return nullptr;
+    }
+    return cages.at(index);
+}
+
+int UserCageManager::GetCageIndexAtOrderedPosition(int position) const {
+    return cageOrder.GetIndexAtOrderedPosition(position);
+}
+
+bool UserCageManager::ReorderCage(int from, int to) {
+    if (from == to) {
+        return true;
+    }
+    OrderList reordered = cageOrder;
+    reordered.ReorderList(from, to);
+    if (!reordered.SaveToStore(ROUTE_ORDER)) {
+        qCWarning(lcCages) << "could not store the cage order after moving" << from << "to" << to;
+        return false;
+    }
+    cageOrder = reordered;
+    return true;
+}
+
+bool UserCageManager::AddNewCage(std::shared_ptr<UserCage> cage) {
+    return Save(GetNumCages(), std::move(cage));
+}
+
+bool UserCageManager::Save(int cageIndex, std::shared_ptr<UserCage> cage) {
+    if (!cage || cageIndex < 0 || cageIndex > GetNumCages()) {
+        qCWarning(lcCages) << "cannot save" << (cage ? "a cage" : "no cage") << "into slot"
+                           << cageIndex << "of" << GetNumCages();
+        return false;
+    }
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (!store) {
+        qCWarning(lcCages) << "no preference store: cage" << cageIndex << "not saved";
+        return false;
+    }
+    const bool replacing = cageIndex < GetNumCages();
+    OrderList order = cageOrder;
+    {
+        PreferenceStore::Transaction transaction(*store);
+        if (!replacing) {
+            order.AddItem(ROUTE_ORDER);
+        }
+        WriteSlot(*store, cageIndex, *cage);
+        if (!transaction.Commit()) {
+            qCWarning(lcCages) << "saving cage" << cageIndex << "failed; the store is unchanged";
+            // The caller may have edited the stored record itself before saving it: put back
+            // what the store still holds.
+            if (replacing && cages.at(cageIndex) == cage) {
+                cages[cageIndex] = ReadCage(*store, cageIndex, false);
+            }
+            return false;
+        }
+    }
+    if (replacing) {
+        cages[cageIndex] = std::move(cage);
+    } else {
+        cages.append(std::move(cage));
+        cageOrder = order;
+    }
+    return true;
+}
+
+bool UserCageManager::Delete(int cageIndex) {
+    const std::shared_ptr<UserCage> cage = GetCage(cageIndex);
+    if (!cage) {
+        return false;
+    }
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (!store) {
+        qCWarning(lcCages) << "no preference store: cage" << cageIndex << "not deleted";
+        return false;
+    }
+    QStringList pictures;
+    for (const auto& ball : cage->Balls()) {
+        if (ball && ball->HasPicture()) {
+            pictures.append(ball->PicturePath());
+        }
+    }
+
+    const int last = GetNumCages() - 1;
+    OrderList order = cageOrder;
+    {
+        PreferenceStore::Transaction transaction(*store);
+        for (int slot = cageIndex; slot < last; ++slot) {
+            WriteSlot(*store, slot, *cages.at(slot + 1));
+        }
+        Clear(*store, last);
+        order.DeleteItem(cageIndex, ROUTE_ORDER);
+        if (!transaction.Commit()) {
+            qCWarning(lcCages) << "deleting cage" << cageIndex << "failed; the store is unchanged";
+            return false;
+        }
+    }
+    cages.removeAt(cageIndex);
+    cageOrder = order;
+
+    // Only now does no stored cage name these files any more.
+    for (const QString& picture : pictures) {
+        Tools::DeleteImageFile(picture);
+    }
+    return true;
+}
+
+bool UserCageManager::DeleteAll() {
+    // Deleting from the last slot ends with the same store as deleting slot 0 each time,
+    // without moving every remaining cage down once per deletion.
+    while (GetNumCages() > 0) {
+        if (!Delete(GetNumCages() - 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UserCageManager::ReplaceSound(const QString& oldId,
+                                   std::shared_ptr<AudioElement> newAudioElement) {
+    struct Replaced {
+        std::shared_ptr<UserCageBall> ball;
+        std::shared_ptr<AudioElement> before;
+    };
+    QList<Replaced> replaced;
+    PreferenceStore* store = PreferenceStore::Instance();
+    std::optional<PreferenceStore::Transaction> transaction;
+    if (store) {
+        transaction.emplace(*store);
+    }
+    const QString newId = newAudioElement ? newAudioElement->Id() : QString();
+    for (int i = 0; i < GetNumCages(); ++i) {
+        const UserCage::BallList& balls = cages.at(i)->Balls();
+        for (int j = 0; j < balls.size(); ++j) {
+            const std::shared_ptr<UserCageBall>& ball = balls.at(j);
+            if (!ball || !ball->ResultSound() || ball->ResultSound()->Id() != oldId) {
+                continue;
+            }
+            replaced.append({ball, ball->ResultSound()});
+            ball->SetResultSound(newAudioElement);
+            if (store) {
+                store->SetString(BallKey(i, j, FIELD_SOUND), newId);
+            }
+        }
+    }
+    if (transaction && !transaction->Commit()) {
+        qCWarning(lcCages) << "replacing sound" << oldId << "failed; the balls keep it";
+        for (const Replaced& r : replaced) {
+            r.ball->SetResultSound(r.before);
+        }
+        return false;
+    }
+    return true;
+}
+
+UserCageManager::Selection UserCageManager::SelectedCage() const {
+    Selection selection;
+    if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
+        selection.cageIndex = app->LastSelectedCageIndex();
+        selection.cage = GetCage(selection.cageIndex);
+    }
+    return selection;
+}
+
+UserCageManager::Selection UserCageManager::SelectedBall() const {
+    Selection selection = SelectedCage();
+    if (selection.cage) {
+        selection.ballIndex = DrumvoltaApp::Instance()->LastSelectedBallIndex();
+        selection.ball = selection.cage->GetBallAt(selection.ballIndex);
+    }
+    return selection;
+}
+
+std::shared_ptr<UserCage> UserCageManager::GetCurrentEditingCage() const {
+    return SelectedCage().cage;
+}
+
+std::shared_ptr<UserCageBall> UserCageManager::GetCurrentEditingBall() const {
+    return SelectedBall().ball;
+}
+
+bool UserCageManager::WriteEditString(const QString& key, const QString& value) {
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (store && !store->SetString(key, value)) {
+        qCWarning(lcCages) << "could not write" << key << "; the record is unchanged";
+        return false;
+    }
+    return true;
+}
+
+bool UserCageManager::WriteEditInt(const QString& key, int value) {
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (store && !store->SetInt(key, value)) {
+        qCWarning(lcCages) << "could not write" << key << "; the record is unchanged";
+        return false;
+    }
+    return true;
+}
+
+bool UserCageManager::EditCageName(const QString& title) {
+    const Selection s = SelectedCage();
+    if (!s.cage || !WriteEditString(CageKey(s.cageIndex, FIELD_NAME), title)) {
+        return false;
+    }
+    s.cage->SetName(title);
+    return true;
+}
+
+bool UserCageManager::EditCageColor(const Color& color) {
+    const Selection s = SelectedCage();
+    if (!s.cage || !WriteEditString(CageKey(s.cageIndex, FIELD_COLOR),
+                                    PelmoraColorTools::ColorToString(color))) {
+        return false;
+    }
+    s.cage->SetCageColor(color);
+    return true;
+}
+
+bool UserCageManager::EditCagePicture(const QString& picturePath) {
+    const Selection s = SelectedCage();
+    if (!s.cage || !WriteEditString(CageKey(s.cageIndex, FIELD_PICTURE), picturePath)) {
+        return false;
+    }
+    s.cage->SetPicturePath(picturePath);
+    return true;
+}
+
+bool UserCageManager::EditBallText(const QString& text) {
+    const Selection s = SelectedBall();
+    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_TEXT), text)) {
+        return false;
+    }
+    s.ball->SetText(text);
+    return true;
+}
+
+bool UserCageManager::EditBallColor(const Color& colour) {
+    const Selection s = SelectedBall();
+    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_COLOR),
+                                    PelmoraColorTools::ColorToString(colour))) {
+        return false;
+    }
+    s.ball->SetColour(colour);
+    return true;
+}
+
+bool UserCageManager::EditBallTextColor(const Color& colour) {
+    const Selection s = SelectedBall();
+    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_TEXT_COLOR),
+                                    PelmoraColorTools::ColorToString(colour))) {
+        return false;
+    }
+    s.ball->SetTextColour(colour);
+    return true;
+}
+
+bool UserCageManager::EditBallTextAlignment(ResultTextAlignment::Id textAlignment) {
+    const Selection s = SelectedBall();
+    if (!s.ball ||
+        !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_RESULT_TEXT_ALIGNMENT),
+                         ResultTextAlignment::AlignmentToString(textAlignment))) {
+        return false;
+    }
+    s.ball->SetTextAlignmentForResult(textAlignment);
+    return true;
+}
+
+bool UserCageManager::EditBallNumCopies(int numCopies) {
+    const Selection s = SelectedBall();
+    if (!s.ball ||
+        !WriteEditInt(BallKey(s.cageIndex, s.ballIndex, FIELD_NUMBER_OF_COPIES), numCopies)) {
+        return false;
+    }
+    s.ball->SetNumCopies(numCopies);
+    return true;
+}
+
+bool UserCageManager::EditBallSound(std::shared_ptr<AudioElement> resultSound) {
+    const Selection s = SelectedBall();
+    const QString id = resultSound ? resultSound->Id() : QString();
+    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_SOUND), id)) {
+        return false;
+    }
+    s.ball->SetResultSound(std::move(resultSound));
+    return true;
+}
+
+bool UserCageManager::EditBallPicture(const QString& picturePath) {
+    const Selection s = SelectedBall();
+    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_PICTURE), picturePath)) {
+        return false;
+    }
+    s.ball->SetPicturePath(picturePath);
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/Behaviour.h"
+
+// The full-screen cover over the first screen while the app decides where to go: armed by
+// the start screen, it calls back once, on the first frame after it was armed.
+class StartCoverController : public Behaviour {
+    Q_OBJECT
+    Q_PROPERTY(bool visible READ IsVisible NOTIFY visibleChanged)
+public:
+    using Callback = std::function<void(StartCoverController*)>;
+
+    explicit StartCoverController(QObject* parent = nullptr);
+
+    void InitializeCallback(Callback callback);
+    void Show();
+    void Hide();
+    bool IsVisible() const { return visible; }
+    bool IsArmed() const { return makeChecks; }
+
+signals:
+    void visibleChanged();
+
+protected:
+    void Update() override;
+
+private:
+    void SetVisible(bool value);
+
+    Callback callback;
+    bool makeChecks = false;
+    qint64 armedInFrame = -1;
+    bool visible = false;
+};

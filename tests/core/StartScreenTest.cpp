@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FakeDeviceServices.h"
+#include "TempDataDir.h"
+#include "core/AppServices.h"
+#include "core/DrumvoltaApp.h"
+#include "core/InterfaceStart.h"
+#include "core/PopUpController.h"
+#include "platform/Application.h"
+#include "platform/Input.h"
+#include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
+
+namespace {
+
+class CountingScreen : public InterfaceScene {
+public:
+    static inline int backs = 0;
+    void OnSceneBack() override { ++backs; }
+
+protected:
+    void Start() override {
+        InterfaceScene::Start();
+        PelmoraApp::Instance()->OnSceneStarted(this);
+    }
+};
+
+class TestPopUp : public PopUpController {
+public:
+    bool cancelable = true;
+    QList<bool> closes;
+    bool IsCancelablePopUp() const override { return cancelable; }
+    void OnBeforePopUpClosed(bool ok) override { closes.append(ok); }
+};
+
+class StartScreenTest : public ::testing::Test {
+protected:
+    void Run(const std::function<void(PreferenceStore&)>& before = {}) {
+        services.reset();
+        AppServices::Options options;
+        options.seed = 3;
+        services = std::make_unique<AppServices>(options);
+        if (before) {
+            before(*services->Store());
+        }
+        for (const char* name : {"CageList", "Settings", "Other"}) {
+            services->Scenes().Register(name, [] { return new CountingScreen(); });
+        }
+        services->LoadFirstScene("Start");
+    }
+    InterfaceStart* Start() {
+        return qobject_cast<InterfaceStart*>(services->Scenes().CurrentController());
+    }
+    void Frames(int n) { services->Loop().RunFrames(n); }
+
+    TempDataDir data;
+    FakeDeviceServices device;
+    std::unique_ptr<AppServices> services;
+};
+
+TEST_F(StartScreenTest, TheCoverHidesOnTheFrameAfterTheStartScreenArmedIt) {
+    Run();
+    ASSERT_NE(Start(), nullptr);
+    auto* cover = qobject_cast<StartCoverController*>(Start()->Cover());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->IsVisible());
+    Frames(1);  // the start screen's first frame arms the cover
+    EXPECT_TRUE(cover->IsArmed());
+    EXPECT_TRUE(cover->IsVisible());
+    Frames(1);
+    EXPECT_FALSE(cover->IsVisible());
+    EXPECT_EQ(services->Scenes().ActiveSceneName(), "Start");
+    EXPECT_FALSE(Start()->FeedbackHeartVisible());  // first start
+}
+
+TEST_F(StartScreenTest, WithTheStartScreenOffTheCageListOpensUnderTheCover) {
+    Run([](PreferenceStore& store) { store.SetString("settings/showstartscreen", "no"); });
+    auto* cover = qobject_cast<StartCoverController*>(Start()->Cover());
+    Frames(2);
+    EXPECT_TRUE(cover->IsVisible());
+    Frames(1);
+    EXPECT_EQ(services->Scenes().ActiveSceneName(), "CageList");
+    EXPECT_EQ(services->App().SceneToReturn(), "Start");
+}
+
+TEST_F(StartScreenTest, ComingBackHidesTheCoverAtOnceWithoutRedirecting) {
+    Run();
+    Frames(3);
+    Start()->ClickPlay();
+    Frames(2);
+    ASSERT_EQ(services->Scenes().ActiveSceneName(), "CageList");
+    services->Store()->SetString("settings/showstartscreen", "no");
+    PelmoraApp::LoadAppScene("Start");
+    Frames(1);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(Start()->Cover(), nullptr);  // only the run's first start screen has one
+    Frames(5);
+    EXPECT_EQ(services->Scenes().ActiveSceneName(), "Start");  // no redirect this time
+}
+
+TEST_F(StartScreenTest, FeedbackHeartFromTheFifthStart) {
+    for (int start = 1; start <= 5; ++start) {
+        Run();
+        Frames(1);
+        EXPECT_EQ(Start()->FeedbackHeartVisible(), start == 5) << start;
+    }
+}
+
+TEST_F(StartScreenTest, BackClosesPopUpsTopFirstThenReachesTheScreen) {
+    Run();
+    Frames(3);
+    Start()->ClickPlay();
+    Frames(2);
+    CountingScreen::backs = 0;
+    auto* screen = qobject_cast<InterfaceScene*>(services->Scenes().CurrentController());
+    auto* lower = new TestPopUp();
+    auto* upper = new TestPopUp();
+    lower->setParent(screen);
+    upper->setParent(screen);
+    lower->SetDestroyWhenClosed(false);
+    upper->SetDestroyWhenClosed(false);
+    lower->ShowPopUp();
+    upper->ShowPopUp();
+    upper->cancelable = false;
+
+    services->InputState().PostBackKeyReleased();
+    Frames(1);
+    EXPECT_TRUE(upper->IsVisible());  // not cancelable: back does nothing else
+    EXPECT_TRUE(lower->IsVisible());
+    upper->cancelable = true;
+
+    for (int i = 0; i < 3; ++i) {
+        services->InputState().PostBackKeyReleased();
+    }
+    Frames(1);
+    EXPECT_FALSE(upper->IsVisible());
+    EXPECT_TRUE(lower->IsVisible());
+    Frames(1);
+    EXPECT_FALSE(lower->IsVisible());
+    EXPECT_EQ(CountingScreen::backs, 0);
+    Frames(1);
+    EXPECT_EQ(CountingScreen::backs, 1);
+    EXPECT_EQ(upper->closes, QList<bool>({false}));
+    EXPECT_EQ(lower->closes, QList<bool>({false}));
+}
+
+TEST_F(StartScreenTest, BackOnTheStartScreenEndsTheApp) {
+    Run();
+    Frames(3);
+    const int before = Application::QuitRequests();
+    services->InputState().PostBackKeyReleased();
+    Frames(1);
+    EXPECT_EQ(Application::QuitRequests(), before + 1);
+}
+
+}  // namespace
