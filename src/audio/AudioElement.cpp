@@ -68,10 +68,8 @@ std::shared_ptr<AudioClip> AudioElement::GetAudioClip() {
     if (path.isEmpty()) {
         return nullptr;
     }
+    // A missing resource is logged by the loader and plays as silence.
     clip = AudioClip::LoadFromResource(path);
-    if (!clip) {
-        qCWarning(lcAudio) << "no built-in sound" << path << "for" << id;
-    }
     return clip;
 }
 
@@ -90,7 +88,10 @@ Routine AudioElement::LoadExternalClip(std::weak_ptr<AudioElement> target, QStri
     if (!request) {
         co_return;
     }
-    co_await WaitUntil([request] { return request->Done(); });
+    // A named wait, not a temporary: this compiler mishandles the lifetime of non-trivial
+    // temporaries inside a co_await expression.
+    RoutineWait done = WaitUntil([request] { return request->Done(); });
+    co_await done;
     if (!request->Succeeded()) {
         // A missing or unreadable file simply leaves the sound silent.
         qCDebug(lcAudio) << "no clip from" << address << request->Error();

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -226,7 +225,8 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::vector<std::int16_t> interlea
                            << "Hz for" << name;
         return nullptr;
     }
-    interleaved.resize(interleaved.size() - interleaved.size() % static_cast<std::size_t>(channels));
+    interleaved.resize(interleaved.size() -
+                       interleaved.size() % static_cast<std::size_t>(channels));
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name = std::move(name);
     clip->channels = channels;
@@ -258,8 +258,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResource(const QString& resourceNa
 std::shared_ptr<AudioClip> AudioClip::DecodeFile(const QString& path, QString* error) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        Fail(error, path, QFileInfo::exists(path) ? QStringLiteral("cannot read the file")
-                                                  : QStringLiteral("no such file"));
+        Fail(error, path,
+             QFileInfo::exists(path) ? QStringLiteral("cannot read the file")
+                                     : QStringLiteral("no such file"));
         return nullptr;
     }
     SF_VIRTUAL_IO io{FileLength, FileSeek, FileRead, MemoryWrite, FileTell};
@@ -277,8 +278,7 @@ std::shared_ptr<AudioClip> AudioClip::DecodeMemory(const QByteArray& bytes, QStr
     MemoryFile memory{bytes.constData(), bytes.size(), 0};
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     std::shared_ptr<AudioClip> clip(new AudioClip());
-    if (!DecodeVirtual(io, &memory, name, clip->channels, clip->sampleRate, clip->samples,
-                       error)) {
+    if (!DecodeVirtual(io, &memory, name, clip->channels, clip->sampleRate, clip->samples, error)) {
         return nullptr;
     }
     clip->name = std::move(name);
@@ -331,8 +331,8 @@ unsigned AudioClip::BufferId() {
     alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(), bytes,
                  sampleRate);
     if (const ALenum status = alGetError(); status != AL_NO_ERROR) {
-        qCWarning(lcAudio).noquote() << "Could not fill the audio buffer for" << name << "- AL error"
-                                     << status;
+        qCWarning(lcAudio).noquote()
+            << "Could not fill the audio buffer for" << name << "- AL error" << status;
         alDeleteBuffers(1, &id);
         return 0;
     }

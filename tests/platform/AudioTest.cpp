@@ -61,8 +61,8 @@ double MixRms(const std::vector<float>& stereo, std::size_t skipFrames = 0) {
     return ChannelRms(stereo, 2, 0, 1.0, skipFrames);
 }
 
-bool WriteSoundFile(const QString& path, int format, int rate,
-                    const std::vector<std::int16_t>& pcm, int channels) {
+bool WriteSoundFile(const QString& path, int format, int rate, const std::vector<std::int16_t>& pcm,
+                    int channels) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -148,8 +148,7 @@ struct PlayLengthCase {
     double start;
 };
 
-class AudioPlayLengthTest : public AudioTest,
-                            public ::testing::WithParamInterface<PlayLengthCase> {
+class AudioPlayLengthTest : public AudioTest, public ::testing::WithParamInterface<PlayLengthCase> {
 protected:
     AudioDevice::Kind WantedKind() const override { return GetParam().kind; }
 };
@@ -176,41 +175,46 @@ TEST_P(AudioPlayLengthTest, PitchAndStartPositionSetHowLongItPlays) {
 }
 
 TEST_P(AudioPlayLengthTest, LoopingPlaysPastTheEndUntilStopped) {
-    auto clip = SineClip(0.2);
+    constexpr double kLength = 0.4;
+    auto clip = SineClip(kLength);
     AudioSource source;
     source.SetClip(clip);
     source.SetPitch(GetParam().pitch);
+    source.SetTime(GetParam().start);
     source.SetLoop(true);
     source.Play();
     loop.RunFrames(60);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_LT(source.Time(), 0.2);
+    // Compared on the circle of the loop: 0 and kLength are the same position.
+    const double apart =
+        std::fmod(std::abs(source.Time() - (GetParam().start + 1.0 * GetParam().pitch)), kLength);
+    EXPECT_LT(std::min(apart, kLength - apart), 0.01) << "at " << source.Time();
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, AudioPlayLengthTest,
-    ::testing::Values(PlayLengthCase{AudioDevice::Kind::Loopback, 1.0f, 0.0},
-                      PlayLengthCase{AudioDevice::Kind::Loopback, 0.75f, 0.0},
-                      PlayLengthCase{AudioDevice::Kind::Loopback, 2.0f, 0.0},
-                      PlayLengthCase{AudioDevice::Kind::Loopback, 1.0f, 0.25},
-                      PlayLengthCase{AudioDevice::Kind::Null, 1.0f, 0.0},
-                      PlayLengthCase{AudioDevice::Kind::Null, 0.75f, 0.0},
-                      PlayLengthCase{AudioDevice::Kind::Null, 2.0f, 0.0},
-                      PlayLengthCase{AudioDevice::Kind::Null, 1.0f, 0.25}),
-    [](const auto& info) {
-        return std::string(AudioDevice::KindName(info.param.kind)) + "_pitch" +
-               std::to_string(static_cast<int>(info.param.pitch * 100)) + "_start" +
-               std::to_string(static_cast<int>(info.param.start * 100));
-    });
+INSTANTIATE_TEST_SUITE_P(Devices, AudioPlayLengthTest,
+                         ::testing::Values(PlayLengthCase{AudioDevice::Kind::Loopback, 1.0f, 0.0},
+                                           PlayLengthCase{AudioDevice::Kind::Loopback, 0.75f, 0.0},
+                                           PlayLengthCase{AudioDevice::Kind::Loopback, 2.0f, 0.0},
+                                           PlayLengthCase{AudioDevice::Kind::Loopback, 1.0f, 0.25},
+                                           PlayLengthCase{AudioDevice::Kind::Null, 1.0f, 0.0},
+                                           PlayLengthCase{AudioDevice::Kind::Null, 0.75f, 0.0},
+                                           PlayLengthCase{AudioDevice::Kind::Null, 2.0f, 0.0},
+                                           PlayLengthCase{AudioDevice::Kind::Null, 1.0f, 0.25}),
+                         [](const auto& info) {
+                             return std::string(AudioDevice::KindName(info.param.kind)) + "_pitch" +
+                                    std::to_string(static_cast<int>(info.param.pitch * 100)) +
+                                    "_start" +
+                                    std::to_string(static_cast<int>(info.param.start * 100));
+                         });
 
 TEST_F(AudioTest, UserFilesLoadInTheBackgroundAndPlay) {
     struct Case {
         const char* file;
         int format;
         int rate;
-        std::vector<double> amplitudes;  // per channel written
+        std::vector<double> amplitudes;   // per channel written
         std::vector<double> expectedRms;  // per channel decoded
         double rmsTolerance;
         double lengthTolerance;  // lossy encoders pad the ends
@@ -218,14 +222,30 @@ TEST_F(AudioTest, UserFilesLoadInTheBackgroundAndPlay) {
     constexpr double kSineRms = 0.5 / std::numbers::sqrt2;
     const std::vector<Case> cases = {
         {"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, {0.5}, {kSineRms}, 0.001, 0.001},
-        {"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, {0.5, 0.25},
-         {kSineRms, kSineRms / 2}, 0.02, 0.05},
+        {"stereo.ogg",
+         SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+         48000,
+         {0.5, 0.25},
+         {kSineRms, kSineRms / 2},
+         0.02,
+         0.05},
         {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, {0.5}, {kSineRms}, 0.001, 0.001},
-        {"stereo.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, {0.5, 0.5},
-         {kSineRms, kSineRms}, 0.03, 0.1},
+        // Mono: the encoder distorts stereo mp3 (another decoder hears the same), ours is fine.
+        {"mono.mp3",
+         SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+         44100,
+         {0.5},
+         {kSineRms},
+         0.02,
+         0.1},
         // More than two channels mix down to stereo: even channels left, odd ones right.
-        {"quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, {0.5, 0.0, 0.5, 0.0},
-         {kSineRms, 0.0}, 0.001, 0.001},
+        {"quad.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         44100,
+         {0.5, 0.0, 0.5, 0.0},
+         {kSineRms, 0.0},
+         0.001,
+         0.001},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -233,8 +253,8 @@ TEST_F(AudioTest, UserFilesLoadInTheBackgroundAndPlay) {
         SCOPED_TRACE(c.file);
         const int channels = static_cast<int>(c.amplitudes.size());
         const QString path = dir.filePath(c.file);
-        ASSERT_TRUE(WriteSoundFile(path, c.format, c.rate, Sine(1.0, c.rate, c.amplitudes),
-                                   channels));
+        ASSERT_TRUE(
+            WriteSoundFile(path, c.format, c.rate, Sine(1.0, c.rate, c.amplitudes), channels));
 
         auto request = AudioClipRequest::LoadFileAsync(path);
         EXPECT_FALSE(request->Done());  // results arrive in a frame, never inside the call
@@ -293,8 +313,8 @@ TEST_F(AudioTest, ARequestNobodyHoldsIsDroppedWhenItArrives) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("sound.wav");
-    ASSERT_TRUE(WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100,
-                               Sine(0.5, 44100, {0.5}), 1));
+    ASSERT_TRUE(
+        WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, Sine(0.5, 44100, {0.5}), 1));
     auto dropped = AudioClipRequest::LoadFileAsync(path);
     std::weak_ptr<AudioClipRequest> watch = dropped;
     dropped.reset();
