@@ -44,7 +44,9 @@ void AudioChannel::Stop() {
     }
 }
 
-bool AudioChannel::IsPlaying() const { return source && source->IsPlaying(); }
+bool AudioChannel::IsPlaying() const {
+    return source && source->IsPlaying();
+}
 
 void AudioChannel::Loop(bool loop) {
     if (source) {
@@ -52,9 +54,13 @@ void AudioChannel::Loop(bool loop) {
     }
 }
 
-double AudioChannel::GetCurrentTime() const { return source ? source->Time() : 0.0; }
+double AudioChannel::GetCurrentTime() const {
+    return source ? source->Time() : 0.0;
+}
 
-float AudioChannel::Volume() const { return source ? source->Volume() : 0.0f; }
+float AudioChannel::Volume() const {
+    return source ? source->Volume() : 0.0f;
+}
 
 void AudioChannel::SetVolume(float volume) {
     if (source) {

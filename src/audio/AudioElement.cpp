@@ -27,10 +27,9 @@ std::shared_ptr<AudioElement> AudioElement::CreateStockStaticSound(const QString
                                                                    const QString& friendlyName,
                                                                    std::shared_ptr<AudioClip> clip,
                                                                    float pitch) {
-    return std::shared_ptr<AudioElement>(new AudioElement(id, friendlyName, QString(),
-                                                          std::move(clip), pitch,
-                                                          eAudioType::SoundEffect,
-                                                          eLoadType::Static));
+    return std::shared_ptr<AudioElement>(
+        new AudioElement(id, friendlyName, QString(), std::move(clip), pitch,
+                         eAudioType::SoundEffect, eLoadType::Static));
 }
 
 std::shared_ptr<AudioElement> AudioElement::CreateStockDynamicSound(const QString& id,
@@ -45,16 +44,15 @@ std::shared_ptr<AudioElement> AudioElement::CreateStockDynamicSound(const QStrin
 std::shared_ptr<AudioElement> AudioElement::CreateExternalSound(const QString& id,
                                                                 const QString& friendlyName,
                                                                 const QString& filename) {
-    return std::shared_ptr<AudioElement>(new AudioElement(id, friendlyName, filename, nullptr,
-                                                          1.0f, eAudioType::SoundEffect,
+    return std::shared_ptr<AudioElement>(new AudioElement(id, friendlyName, filename, nullptr, 1.0f,
+                                                          eAudioType::SoundEffect,
                                                           eLoadType::DynamicExternal));
 }
 
 std::shared_ptr<AudioElement> AudioElement::CreateStockStaticBackgroundMusic(
     const QString& id, std::shared_ptr<AudioClip> clip, float pitch) {
-    return std::shared_ptr<AudioElement>(new AudioElement(id, id, QString(), std::move(clip),
-                                                          pitch, eAudioType::BackgroundMusic,
-                                                          eLoadType::Static));
+    return std::shared_ptr<AudioElement>(new AudioElement(
+        id, id, QString(), std::move(clip), pitch, eAudioType::BackgroundMusic, eLoadType::Static));
 }
 
 std::shared_ptr<AudioClip> AudioElement::GetAudioClip() {

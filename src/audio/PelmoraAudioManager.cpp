@@ -1,11 +1,10 @@
 #include "audio/PelmoraAudioManager.h"
 
 #include <QUuid>
-
 #include <algorithm>
 
-#include "core/PelmoraApp.h"
 #include "audio/AmbientSound.h"
+#include "core/PelmoraApp.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameLoop.h"
@@ -27,8 +26,8 @@ PelmoraAudioManager::PelmoraAudioManager(QObject* parent) : Behaviour(parent) {
     }
     managerInstance = this;
     if (SceneManager* scenes = SceneManager::Instance()) {
-        sceneChanged = connect(scenes, &SceneManager::sceneChanged, this,
-                               [this] { OnSceneStarted(); });
+        // Ambient sounds are taken from each screen as it is loaded.
+        connect(scenes, &SceneManager::sceneChanged, this, [this] { OnSceneStarted(); });
     }
 }
 
@@ -38,7 +37,9 @@ PelmoraAudioManager::~PelmoraAudioManager() {
     }
 }
 
-PelmoraAudioManager* PelmoraAudioManager::Instance() { return managerInstance; }
+PelmoraAudioManager* PelmoraAudioManager::Instance() {
+    return managerInstance;
+}
 
 bool PelmoraAudioManager::IsSoundEnabled() {
     // Without a controller (tools, benchmarks) the setting's default applies: sound on.
@@ -337,7 +338,8 @@ struct GalleryEntry {
 
 // An entry exists only when all three of its keys do.
 std::optional<GalleryEntry> ReadGalleryEntry(const PreferenceStore& store, int entry) {
-    const QString idKey = PelmoraAudioManager::GetGalleryKey(entry, PelmoraAudioManager::GALLERY_ID);
+    const QString idKey =
+        PelmoraAudioManager::GetGalleryKey(entry, PelmoraAudioManager::GALLERY_ID);
     const QString nameKey =
         PelmoraAudioManager::GetGalleryKey(entry, PelmoraAudioManager::GALLERY_FRIENDLY_NAME);
     const QString fileKey =
@@ -434,8 +436,9 @@ bool PelmoraAudioManager::RemoveSoundFromExternalGallery(const QString& soundId)
         qCWarning(lcAudio) << "the sound" << soundId << "could not be removed from the gallery";
         return false;
     }
-    audioCollection.removeIf(
-        [&soundId](const std::shared_ptr<AudioElement>& element) { return element->Id() == soundId; });
+    audioCollection.removeIf([&soundId](const std::shared_ptr<AudioElement>& element) {
+        return element->Id() == soundId;
+    });
     return true;
 }
 

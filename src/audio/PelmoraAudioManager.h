@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QList>
-#include <QMetaObject>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <utility>
@@ -134,5 +132,4 @@ private:
     float deltaVolume = 0.0f;
     std::optional<AudioClipInfo> nextClipInfo;
     bool duplicate = false;
-    QMetaObject::Connection sceneChanged;
 };

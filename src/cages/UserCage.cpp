@@ -10,8 +10,8 @@ UserCage::UserCage(const QString& name, BallList balls, const QString& picturePa
                    const QString& color, std::optional<OrderList> order)
     : balls(std::move(balls)),
       name(name),
-      cageColor(PelmoraColorTools::StringToColor(color.isEmpty() ? DEFAULT_CAGE_COLOR_NAME
-                                                                 : color)),
+      cageColor(
+          PelmoraColorTools::StringToColor(color.isEmpty() ? DEFAULT_CAGE_COLOR_NAME : color)),
       picturePath(picturePath) {
     if (order) {
         choicesOrder = std::move(*order);

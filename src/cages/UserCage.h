@@ -21,8 +21,8 @@ public:
 
     // `color` is a hex text ("" is white). Without an order the default order for the
     // balls is made (and not stored).
-    UserCage(const QString& name, BallList balls, const QString& picturePath,
-             const QString& color, std::optional<OrderList> order = std::nullopt);
+    UserCage(const QString& name, BallList balls, const QString& picturePath, const QString& color,
+             std::optional<OrderList> order = std::nullopt);
 
     bool HasPicture() const { return !picturePath.isEmpty(); }
     int GetNumberOfBalls() const { return static_cast<int>(balls.size()); }

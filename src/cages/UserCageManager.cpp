@@ -461,9 +461,8 @@ bool UserCageManager::EditBallTextColor(const Color& colour) {
 
 bool UserCageManager::EditBallTextAlignment(ResultTextAlignment::Id textAlignment) {
     const Selection s = SelectedBall();
-    if (!s.ball ||
-        !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_RESULT_TEXT_ALIGNMENT),
-                         ResultTextAlignment::AlignmentToString(textAlignment))) {
+    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_RESULT_TEXT_ALIGNMENT),
+                                    ResultTextAlignment::AlignmentToString(textAlignment))) {
         return false;
     }
     s.ball->SetTextAlignmentForResult(textAlignment);
@@ -492,7 +491,8 @@ bool UserCageManager::EditBallSound(std::shared_ptr<AudioElement> resultSound) {
 
 bool UserCageManager::EditBallPicture(const QString& picturePath) {
     const Selection s = SelectedBall();
-    if (!s.ball || !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_PICTURE), picturePath)) {
+    if (!s.ball ||
+        !WriteEditString(BallKey(s.cageIndex, s.ballIndex, FIELD_PICTURE), picturePath)) {
         return false;
     }
     s.ball->SetPicturePath(picturePath);

@@ -5,6 +5,7 @@
 
 #include "core/PelmoraApp.h"
 #include "platform/Color.h"
+#include "text/AppTextProvider.h"
 #include "tools/Tools.h"
 
 // The cage app's controller: its three settings, the selection the screens share, and its
@@ -55,6 +56,9 @@ public:
     void OnOpenWithUrl(const QString& url);
 
     QString GetSceneToReturnFromAbout() const override { return QStringLiteral("Settings"); }
+    QString GetAppText(const QString& id) const override {
+        return AppTextProvider::GetAppSpecificText(id);
+    }
     QString GetFeedbackInfo() const override { return QStringLiteral("FeedbackDesc"); }
     QString GetAppUrlPart() const override { return QStringLiteral("drumvolta"); }
     int GetCurrentPrivacyPolicyVersion() const override { return 2; }

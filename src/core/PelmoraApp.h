@@ -124,6 +124,8 @@ public:
 
     // Hooks the concrete app answers.
     virtual QString GetSceneToReturnFromAbout() const = 0;
+    // The app's own text for an id that the common table does not hold.
+    virtual QString GetAppText(const QString& id) const = 0;
     virtual QString GetFeedbackInfo() const = 0;  // the id of the main description text
     virtual QString GetAppUrlPart() const = 0;
     virtual int GetCurrentPrivacyPolicyVersion() const = 0;

@@ -24,7 +24,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(label.implicitWidth + 40, root.width - 48)
         height: label.implicitHeight + 24
-        radius: height / 2
+        radius: Math.min(height / 2, 20)
         color: "#E6323232"
         opacity: root.shown ? 1 : 0
         visible: opacity > 0

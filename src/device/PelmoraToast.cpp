@@ -23,7 +23,9 @@ PelmoraToast::~PelmoraToast() {
     }
 }
 
-PelmoraToast* PelmoraToast::Instance() { return toastInstance; }
+PelmoraToast* PelmoraToast::Instance() {
+    return toastInstance;
+}
 
 double PelmoraToast::Now() {
     // Real time: a fast spin speeds up the drum, not the messages.

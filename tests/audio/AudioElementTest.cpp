@@ -55,7 +55,8 @@ TEST(AudioElementTest, CreationOperations) {
 
 TEST(AudioElementTest, SameSoundMeansSameIdExactly) {
     auto user = AudioElement::CreateExternalSound("Stock/Tada", "Mine", "/d/mine.wav");
-    auto stock = DrumvoltaResultAudioElement::CreateStockResultSound("Stock/Tada", "Ta da", "tada", 1);
+    auto stock =
+        DrumvoltaResultAudioElement::CreateStockResultSound("Stock/Tada", "Ta da", "tada", 1);
     auto other = AudioElement::CreateExternalSound("stock/tada", "Mine", "/d/mine.wav");
     EXPECT_TRUE(user->IsSameAs(*stock));
     EXPECT_TRUE(stock->IsSameAs(*user));
@@ -72,7 +73,9 @@ protected:
     ClipLoadingTest() : run(AudioDevice::Kind::Loopback) {}
 
     // Runs frames until the host's loads have ended.
-    bool LoadsFinish() { return run.RunUntil([this] { return host.RunningRoutineCount() == 0; }); }
+    bool LoadsFinish() {
+        return run.RunUntil([this] { return host.RunningRoutineCount() == 0; });
+    }
 
     TempDataDir data;
     FakeDeviceServices device;

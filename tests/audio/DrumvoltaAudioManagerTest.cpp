@@ -21,7 +21,8 @@ protected:
 };
 
 TEST_F(CageSoundsTest, StockListHasTheFifteenResultSoundsInOrderAndNoUserSound) {
-    Manager().AddNewSoundToExternalGallery("Mine", data.File("mine.wav"), "0123456789abcdef0123456789abcdef");
+    Manager().AddNewSoundToExternalGallery("Mine", data.File("mine.wav"),
+                                           "0123456789abcdef0123456789abcdef");
     const struct {
         const char* id;
         const char* shown;

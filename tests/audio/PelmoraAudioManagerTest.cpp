@@ -2,15 +2,17 @@
 
 #include <QRegularExpression>
 #include <QSet>
-
 #include <optional>
 
 #include "FakeDeviceServices.h"
 #include "SoundTestRun.h"
 #include "TempDataDir.h"
+#include "audio/AmbientSound.h"
 #include "audio/PelmoraAudioManager.h"
+#include "core/InterfaceScene.h"
 #include "platform/AudioSource.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
 
 namespace {
 
@@ -96,8 +98,8 @@ TEST_F(AudioManagerTest, ChannelChoice) {
             EXPECT_FLOAT_EQ(source->Volume(), 0.5f);
         }
         // Nothing but the chosen channels was cut off.
-        EXPECT_EQ(PlayingCount(), channels - int(c.stop.size()) +
-                                      std::min<int>(c.extraPlays, int(c.stop.size())));
+        EXPECT_EQ(PlayingCount(),
+                  channels - int(c.stop.size()) + std::min<int>(c.extraPlays, int(c.stop.size())));
     }
 }
 
@@ -274,8 +276,7 @@ public:
 
 class MusicTest : public ::testing::Test {
 protected:
-    MusicTest()
-        : run(AudioDevice::Kind::Loopback, [] { return std::make_unique<MusicApp>(); }) {}
+    MusicTest() : run(AudioDevice::Kind::Loopback, [] { return std::make_unique<MusicApp>(); }) {}
 
     PelmoraAudioManager& Manager() { return run.Manager(); }
     const AudioChannel& Channel() { return *Manager().GetBackgroundMusicAudioChannel(); }
@@ -351,6 +352,51 @@ TEST_F(MusicTest, WithSoundOffNoMusicStarts) {
     run.Loop().RunFrames(5);
     EXPECT_EQ(Manager().MusicState(), Music::NoMusic);
     EXPECT_FALSE(Channel().IsPlaying());
+}
+
+class AmbientApp : public DrumvoltaApp {
+public:
+    bool HasAmbientSounds() const override { return true; }
+};
+
+TEST(AmbientSoundTest, AScreensAmbientSoundsAreTakenWhenItLoads) {
+    TempDataDir data;
+    FakeDeviceServices device;
+    SoundTestRun run(AudioDevice::Kind::Null, [] { return std::make_unique<AmbientApp>(); });
+    auto clip = ToneClip("ambient");
+    auto makeScreen = [clip] {
+        auto* screen = new InterfaceScene();
+        auto* panel = new QObject(screen);  // found at any depth under the controller
+        for (const auto& [id, loop] :
+             {std::pair{"wind", true}, std::pair{"bell", false}, std::pair{"bell", false}}) {
+            auto source = std::make_shared<AudioSource>();
+            source->SetClip(clip);
+            new AmbientSound(QString::fromLatin1(id), source, loop, panel);
+        }
+        return screen;
+    };
+    run.Services().Scenes().Register("Noisy", makeScreen);
+    run.Services().Scenes().Register("Quiet", [] { return new InterfaceScene(); });
+
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        run.App().SetSoundEnabled(soundOn);
+        ASSERT_TRUE(run.Services().Scenes().LoadSceneNow("Noisy"));
+        const auto& ambient = run.Manager().GetAmbientAudioChannels();
+        ASSERT_EQ(ambient.size(), 3u);
+        EXPECT_EQ(ambient[0].first, "wind");
+        EXPECT_EQ(ambient[1].first, "bell");
+        // Only a looping one starts by itself.
+        EXPECT_EQ(ambient[0].second.IsPlaying(), soundOn);
+        EXPECT_TRUE(ambient[0].second.Source()->Loop());
+        EXPECT_FALSE(ambient[1].second.IsPlaying());
+        run.Manager().PlayAmbientSound("bell");
+        EXPECT_EQ(ambient[1].second.IsPlaying(), soundOn);
+        EXPECT_FALSE(ambient[2].second.IsPlaying());  // only the first "bell" answers
+
+        ASSERT_TRUE(run.Services().Scenes().LoadSceneNow("Quiet"));
+        EXPECT_TRUE(run.Manager().GetAmbientAudioChannels().empty());
+    }
 }
 
 }  // namespace

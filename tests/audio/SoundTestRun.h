@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-
 #include <cmath>
 #include <cstdint>
 #include <functional>

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QString>
 #include <QStringList>
 #include <climits>
-#include <QString>
 #include <memory>
 
 #include "TempDataDir.h"
 #include "audio/DrumvoltaAudioManager.h"
+#include "audio/DrumvoltaResultAudioElement.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"

@@ -37,15 +37,15 @@ TEST(OrderListTest, LoadFromStringAcceptsOnlyAPermutationOfTheRightLength) {
     };
     const Case cases[] = {
         {3, "2,0,1", true, "2,0,1"},
-        {3, "0,1", false, "0,1"},      // too few
-        {3, "0,1,1", false, "0,1"},    // a repeat stops the reading
-        {3, "0,1,5", false, "0,1"},    // out of range
-        {3, "0,-1,1", false, "0"},     // negative
-        {2, "0,x,1", true, "0,1"},     // unreadable pieces are skipped
-        {2, "0,,1", true, "0,1"},      // so are empty ones
-        {2, " 1 ,+0", true, "1,0"},    // white space and a sign are fine
-        {2, "1,0,", true, "1,0"},      // a trailing separator gives an empty piece
-        {2, "1,0,0", false, "1,0"},    // every piece must be read
+        {3, "0,1", false, "0,1"},    // too few
+        {3, "0,1,1", false, "0,1"},  // a repeat stops the reading
+        {3, "0,1,5", false, "0,1"},  // out of range
+        {3, "0,-1,1", false, "0"},   // negative
+        {2, "0,x,1", true, "0,1"},   // unreadable pieces are skipped
+        {2, "0,,1", true, "0,1"},    // so are empty ones
+        {2, " 1 ,+0", true, "1,0"},  // white space and a sign are fine
+        {2, "1,0,", true, "1,0"},    // a trailing separator gives an empty piece
+        {2, "1,0,0", false, "1,0"},  // every piece must be read
         {2, "1,0,7", false, "1,0"},
         {2, "0,99999999999", false, "0"},  // overflow is unreadable, so one entry is missing
         {0, "", true, ""},
@@ -125,7 +125,8 @@ TEST(OrderListTest, StaysAPermutationThroughARandomRunOfEdits) {
             list.ReorderList(from, to);
             ASSERT_EQ(list.GetOrderedPosition(moved), to);
         }
-        ASSERT_TRUE(IsPermutation(list)) << "step " << step << ": " << list.GetAsString().toStdString();
+        ASSERT_TRUE(IsPermutation(list))
+            << "step " << step << ": " << list.GetAsString().toStdString();
         OrderList reread;
         ASSERT_TRUE(reread.LoadFromString(list.Count(), list.GetAsString()));
         ASSERT_EQ(reread, list);

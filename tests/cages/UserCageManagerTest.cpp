@@ -48,9 +48,9 @@ TEST_F(CageStoreTest, SavedCageHasExactlyTheLayoutKeys) {
                                                           dir.File(QStringLiteral("mine.wav")));
     ASSERT_TRUE(mine);
     UserCage::BallList balls{
-        std::make_shared<UserCageBall>(QStringLiteral("One"), PelmoraColorTools::GetColor(255, 0, 16),
-                                       QStringLiteral("/p/one.png"), mine, Id::Top, 3,
-                                       QStringLiteral("ffffff")),
+        std::make_shared<UserCageBall>(
+            QStringLiteral("One"), PelmoraColorTools::GetColor(255, 0, 16),
+            QStringLiteral("/p/one.png"), mine, Id::Top, 3, QStringLiteral("ffffff")),
         std::make_shared<UserCageBall>(QString(), PelmoraColorTools::GetColor(0, 0, 0), QString(),
                                        nullptr, Id::Bottom, 1, QStringLiteral("000000")),
     };
@@ -229,9 +229,8 @@ TEST_F(CageStoreTest, ANewCageInTheSlotOfADeletedOneInheritsNothing) {
     ASSERT_TRUE(manager->Delete(1));
 
     // The cage editor: an empty cage, then four balls appended through the single edits.
-    ASSERT_TRUE(manager->AddNewCage(
-        std::make_shared<UserCage>(QStringLiteral("new"), UserCage::BallList{}, QString(),
-                                   QString())));
+    ASSERT_TRUE(manager->AddNewCage(std::make_shared<UserCage>(
+        QStringLiteral("new"), UserCage::BallList{}, QString(), QString())));
     app->SetLastSelectedCageIndex(1);
     const auto cage = manager->GetCurrentEditingCage();
     ASSERT_TRUE(cage);
@@ -266,9 +265,9 @@ TEST_F(CageStoreTest, OutOfBoundsLookupsLogAndGiveNone) {
     EXPECT_EQ(manager->GetCage(3), nullptr);
     EXPECT_EQ(manager->GetCage(-1), nullptr);
     EXPECT_FALSE(manager->Delete(3));
-    EXPECT_EQ(log.Lines(), (QStringList{"Cage out of bounds: 3 (only 3)",
-                                        "Cage out of bounds: -1 (only 3)",
-                                        "Cage out of bounds: 3 (only 3)"}));
+    EXPECT_EQ(log.Lines(),
+              (QStringList{"Cage out of bounds: 3 (only 3)", "Cage out of bounds: -1 (only 3)",
+                           "Cage out of bounds: 3 (only 3)"}));
     EXPECT_EQ(manager->GetNumCages(), 3);
     EXPECT_EQ(Snapshot(), before);
 
@@ -308,14 +307,12 @@ TEST_F(CageStoreTest, EachEditWritesOneKeyOfTheSelectedSlot) {
          [](const UserCage& c) { return c.GetBallAt(2)->Text() == "Edited"; }},
         {"cages/1/balls/2/color", "0000FF", [&](auto& m) { return m.EditBallColor(blue); },
          [&](const UserCage& c) { return c.GetBallAt(2)->Colour() == blue; }},
-        {"cages/1/balls/2/textcolor", "0000FF",
-         [&](auto& m) { return m.EditBallTextColor(blue); },
+        {"cages/1/balls/2/textcolor", "0000FF", [&](auto& m) { return m.EditBallTextColor(blue); },
          [&](const UserCage& c) { return c.GetBallAt(2)->TextColour() == blue; }},
         {"cages/1/balls/2/resulttextalignment", "bottom",
          [](auto& m) { return m.EditBallTextAlignment(Id::Bottom); },
          [](const UserCage& c) { return c.GetBallAt(2)->TextAlignmentForResult() == Id::Bottom; }},
-        {"cages/1/balls/2/numberofcopies", "int:9",
-         [](auto& m) { return m.EditBallNumCopies(9); },
+        {"cages/1/balls/2/numberofcopies", "int:9", [](auto& m) { return m.EditBallNumCopies(9); },
          [](const UserCage& c) { return c.GetBallAt(2)->NumCopies() == 9; }},
         {"cages/1/balls/2/sound", "Stock/Shot", [&](auto& m) { return m.EditBallSound(shot); },
          [](const UserCage& c) { return c.GetBallAt(2)->ResultSoundId() == "Stock/Shot"; }},
@@ -348,8 +345,8 @@ TEST_F(CageStoreTest, ReplaceSoundChangesEveryBallThatUsedIt) {
         for (int j = 0; j < cage->GetNumberOfBalls(); ++j) {
             SCOPED_TRACE(QStringLiteral("%1/%2").arg(i).arg(j).toStdString());
             const auto original = MakeCage(QStringLiteral("ab").mid(i, 1), 6)->GetBallAt(j);
-            const QString expected = j % 4 == 1 ? QStringLiteral("Stock/None")
-                                                : original->ResultSoundId();
+            const QString expected =
+                j % 4 == 1 ? QStringLiteral("Stock/None") : original->ResultSoundId();
             EXPECT_EQ(cage->GetBallAt(j)->ResultSoundId(), expected);
         }
     }
@@ -372,11 +369,11 @@ protected:
         ASSERT_NE(db, nullptr);
     }
     void FreezeFileSize(bool frozen) {
-        ASSERT_EQ(sqlite3_exec(db,
-                               frozen ? "PRAGMA max_page_count = 1"
-                                      : "PRAGMA max_page_count = 1073741823",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db, frozen ? "PRAGMA max_page_count = 1" : "PRAGMA max_page_count = 1073741823",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
     }
     // Texts long enough that storing them needs new pages.
     std::shared_ptr<UserCage> LongCage(const QString& tag, int numBalls) const {
@@ -396,7 +393,8 @@ protected:
     }
     static bool AllPicturesExist(const UserCage& cage, bool exist) {
         for (const auto& ball : cage.Balls()) {
-            const QString small = Tools::GetSmallImageFileNameFromBigImageFilename(ball->PicturePath());
+            const QString small =
+                Tools::GetSmallImageFileNameFromBigImageFilename(ball->PicturePath());
             if (Files::Exists(ball->PicturePath()) != exist || Files::Exists(small) != exist) {
                 return false;
             }
@@ -420,28 +418,26 @@ TEST_F(CageStoreFaultTest, FailedCommitsLeaveRecordsAsStoredAndKeepPictures) {
 
     struct Case {
         const char* name;
-        std::function<bool(CageStoreFaultTest&)> operation;
+        std::function<bool()> operation;
     };
     const Case cases[] = {
         // The record edited in place and then saved must not keep the unsaved edit.
         {"save in place",
-         [](CageStoreFaultTest& t) {
-             const auto cage = t.manager->GetCage(0);
+         [this] {
+             const auto cage = manager->GetCage(0);
              for (const auto& ball : cage->Balls()) {
                  ball->SetText(QString(3000, QLatin1Char('y')));
              }
-             return t.manager->Save(0, cage);
+             return manager->Save(0, cage);
          }},
-        {"append", [](CageStoreFaultTest& t) {
-             return t.manager->AddNewCage(t.LongCage(QStringLiteral("third"), 40));
-         }},
-        {"delete", [](CageStoreFaultTest& t) { return t.manager->Delete(0); }},
+        {"append", [this] { return manager->AddNewCage(LongCage(QStringLiteral("third"), 40)); }},
+        {"delete", [this] { return manager->Delete(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreezeFileSize(true);
         CageLog log;
-        EXPECT_FALSE(c.operation(*this));
+        EXPECT_FALSE(c.operation());
         FreezeFileSize(false);
         EXPECT_FALSE(log.Lines().isEmpty());
         EXPECT_EQ(Snapshot(), stored);

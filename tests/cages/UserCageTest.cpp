@@ -39,15 +39,18 @@ TEST(ResultTextAlignmentTest, WordsAndAnchors) {
         const char* word;
         Id id;
     };
-    const Case read[] = {{"top", Id::Top},       {"bottom", Id::Bottom}, {"middle", Id::Middle},
-                         {"Top", Id::Middle},    {"", Id::Middle},       {"BOTTOM", Id::Middle},
+    const Case read[] = {{"top", Id::Top},    {"bottom", Id::Bottom}, {"middle", Id::Middle},
+                         {"Top", Id::Middle}, {"", Id::Middle},       {"BOTTOM", Id::Middle},
                          {" top", Id::Middle}};
     for (const Case& c : read) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(ResultTextAlignment::StringToAlignment(QString::fromLatin1(c.word)), c.id);
     }
-    const Case written[] = {{"top", Id::Top}, {"middle", Id::Middle}, {"bottom", Id::Bottom},
-                            {"middle", static_cast<Id>(5)}, {"middle", static_cast<Id>(-1)}};
+    const Case written[] = {{"top", Id::Top},
+                            {"middle", Id::Middle},
+                            {"bottom", Id::Bottom},
+                            {"middle", static_cast<Id>(5)},
+                            {"middle", static_cast<Id>(-1)}};
     for (const Case& c : written) {
         EXPECT_EQ(ResultTextAlignment::AlignmentToString(c.id), QLatin1String(c.word));
     }

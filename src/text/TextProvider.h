@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "text/AboutBlock.h"
+#include "text/PelmoraLanguage.h"
+
+class TextTable;
+
+// Every text the user sees, looked up by text id in the current language: first the maker's
+// common table, then the app's own table through the app controller, with English for a
+// language that has no text of its own.
+//
+// An instance is the component that binds one text widget of a screen to one id: QML binds
+// its `text`, or gives it a `textComponent` whose "text" property it writes. It looks the
+// text up again when asked (UpdateText) and whenever the app's language changes. QML knows
+// it as Drumvolta.TextProvider.
+class TextProvider : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString idText READ IdText WRITE SetIdText NOTIFY idTextChanged)
+    Q_PROPERTY(QString text READ Text NOTIFY textChanged)
+    Q_PROPERTY(QObject* textComponent READ TextComponent WRITE SetTextComponent NOTIFY
+                   textComponentChanged)
+public:
+    // The games service's privacy policy and the maker's list of advertising providers.
+    static inline const QString URL_PRIVACY_GPGS =
+        QStringLiteral("https://policies.google.com/privacy");
+    static inline const QString URL_PRIVACY_AD_PROVIDERS =
+        QStringLiteral("https://www.pelmora.es/adproviders");
+    static inline const QString APP_EMAIL = QStringLiteral("apps@pelmora.es");
+    static inline const QString AD_PROVIDER_NAME = QStringLiteral("AdMob");
+    static inline const QString SOUND_FORMATS_SUFFIX = QStringLiteral(" (mp3, wav, ogg)");
+    // Characters per line of the Japanese feedback texts.
+    static constexpr int IDEOGRAM_CHARS_PER_LINE = 15;
+
+    explicit TextProvider(QObject* parent = nullptr);
+
+    // The id's text in the current language; empty for the empty id and for an id that no
+    // table holds. Ids are compared exactly.
+    static QString GetText(const QString& idText);
+    // The markup in which text widgets show a tappable link.
+    static QString FormatLink(const QString& text);
+    static QString GetLanguageName(PelmoraLanguage language);
+
+    static QString StoreName();
+    static void SetStoreName(const QString& name);
+
+    // The blocks of the About screen, in their order.
+    static QList<AboutBlock> GetAboutBlocks(const QString& appName, const QString& thanks,
+                                            const QList<AboutBlock>& extraBlocksContent);
+
+    static QString GetApache20LicenseText(const QString& copyright);
+    static QString GetMitLicenseText(const QString& title, const QString& copyright);
+    static QString GetBSDLicenseText(const QString& title, const QString& copyright);
+    static QString GetOpenFontLicenseText();
+
+    // The common table as read from its file.
+    static const TextTable& CommonTable();
+
+    QString IdText() const { return idText; }
+    void SetIdText(const QString& value);
+    QString Text() const { return text; }
+    QObject* TextComponent() const { return textComponent; }
+    void SetTextComponent(QObject* value);
+
+    // Looks the text up again and shows it in the text widget, when there is one.
+    Q_INVOKABLE void UpdateText();
+
+signals:
+    void idTextChanged();
+    void textChanged();
+    void textComponentChanged();
+
+private:
+    void FollowAppLanguage();
+
+    QString idText;
+    QString text;
+    QPointer<QObject> textComponent;
+    QPointer<QObject> followedApp;
+    QMetaObject::Connection languageConnection;
+};
