@@ -1,6 +1,8 @@
 #include "core/AppServices.h"
 
 #include "audio/DrumvoltaAudioManager.h"
+#include "cages/StockCageManager.h"
+#include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/SceneRegistry.h"
 #include "device/PelmoraToast.h"
@@ -46,18 +48,21 @@ AppServices::AppServices(const Options& options) {
     audio = AudioDevice::Open(*loop, options.audioDevice);
     audioManager = std::make_unique<DrumvoltaAudioManager>();
     toast = std::make_unique<PelmoraToast>();
+    cageStore = std::make_unique<UserCageManager>();
+    stockCages = std::make_unique<StockCageManager>();
     if (storeRecovered) {
         toast->ShowToast(QStringLiteral("Your saved data could not be read, so the app started "
                                         "fresh. The damaged file has been kept."),
                          false);
     }
-    DrumvoltaApp* controller = app.get();
-    DrumvoltaAudioManager* sound = audioManager.get();
-    PelmoraToast* messages = toast.get();
-    longLived = loop->Subscribe(FrameStage::LongLived, [controller, sound, messages] {
-        controller->RunFrame();
-        sound->RunFrame();
-        messages->RunFrame();
+    // The controller steps first: its start loads the settings and the cages that the
+    // others (the stock catalogue reads the language) rely on.
+    longLivedObjects = {app.get(), audioManager.get(), toast.get(), cageStore.get(),
+                        stockCages.get()};
+    longLived = loop->Subscribe(FrameStage::LongLived, [this] {
+        for (Behaviour* object : longLivedObjects) {
+            object->RunFrame();
+        }
     });
 }
 
@@ -65,6 +70,8 @@ AppServices::~AppServices() {
     longLived.Reset();
     // Screens go before the controller and the store they report to.
     scenes.reset();
+    stockCages.reset();
+    cageStore.reset();
     app.reset();
     // Sources before the device they play on.
     toast.reset();

@@ -6,11 +6,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/FrameLoop.h"
 
+class Behaviour;
 class DrumvoltaApp;
+class StockCageManager;
+class UserCageManager;
 class DrumvoltaAudioManager;
 class Input;
 class PelmoraToast;
@@ -50,6 +54,8 @@ public:
     AudioDevice* Audio() { return audio.get(); }
     DrumvoltaAudioManager& AudioManager() { return *audioManager; }
     PelmoraToast& Toast() { return *toast; }
+    UserCageManager& CageStore() { return *cageStore; }
+    StockCageManager& StockCages() { return *stockCages; }
 
     // Loads the first screen at once; its first frame runs after the controller's start.
     void LoadFirstScene(const QString& sceneName);
@@ -65,6 +71,9 @@ private:
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<DrumvoltaAudioManager> audioManager;
     std::unique_ptr<PelmoraToast> toast;
+    std::unique_ptr<UserCageManager> cageStore;
+    std::unique_ptr<StockCageManager> stockCages;
+    std::vector<Behaviour*> longLivedObjects;
     FrameLoop::Subscription longLived;
     bool storeRecovered = false;
     QString storeMovedAside;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "cages/UserCageManager.h"
 #include "core/DrumvoltaAppFeatures.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
@@ -44,8 +45,10 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
     }
 
     PelmoraToolsPlugin::DisableDeathOnFileUriExposure();
-    // The cage store is loaded here, and the file picker is told to call OnOpenWithUrl for
-    // files opened with the app.
+    if (UserCageManager* cages = UserCageManager::Instance()) {
+        cages->InitializeUserCageManager();
+    }
+    // The file picker is told here to call OnOpenWithUrl for files opened with the app.
     cagePathToImport.clear();
 }
 

@@ -21,8 +21,10 @@ AudioDevice* instance = nullptr;
 std::uint64_t lastSerial = 0;
 
 AudioDevice::Kind KindFromEnvironment(AudioDevice::Kind preferred) {
+    // The environment chooses only for callers that take the default: code that asks for
+    // a particular kind (tests of the null device, say) gets that kind.
     const QString value = qEnvironmentVariable("DRUMVOLTA_AUDIO").trimmed().toLower();
-    if (value.isEmpty()) {
+    if (value.isEmpty() || preferred != AudioDevice::Kind::Output) {
         return preferred;
     }
     if (value == QLatin1String("output")) {

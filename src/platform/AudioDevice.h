@@ -17,8 +17,8 @@ class AudioDevice {
 public:
     enum class Kind { Output, Loopback, Null };
 
-    // preferred: Output falls back to Loopback, then Null. DRUMVOLTA_AUDIO=output|loopback|null
-    // overrides the preference. Only one device is open at a time: a second Open while one
+    // preferred: Output falls back to Loopback, then Null. With the default preference,
+    // DRUMVOLTA_AUDIO=output|loopback|null chooses instead. Only one device is open at a time: a second Open while one
     // is open gives none.
     static std::unique_ptr<AudioDevice> Open(FrameLoop& loop, Kind preferred = Kind::Output);
     ~AudioDevice();

@@ -104,6 +104,9 @@ RoutineWait WaitSeconds(double seconds);
 // or once the end-of-frame stage has begun.
 RoutineWait EndOfFrame();
 // Carries on at once when the condition already holds, else checks it in each routines stage.
+// g++ 12 releases the captures of a lambda temporary inside a co_await expression too early:
+// when the condition owns something (a shared_ptr capture), keep the wait in a named local
+// first: `RoutineWait done = WaitUntil([request] {...}); co_await done;`.
 RoutineWait WaitUntil(std::function<bool()> condition);
 
 // Owns routines. Destroying the host ends its routines at once: their frames are destroyed

@@ -7,6 +7,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Tests never need a sound card: mix in memory, which tests can read back.
+    if (qEnvironmentVariableIsEmpty("DRUMVOLTA_AUDIO")) {
+        qputenv("DRUMVOLTA_AUDIO", "loopback");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Pelmora");

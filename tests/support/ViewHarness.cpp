@@ -12,6 +12,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/DrumvoltaApp.h"
+#include "device/PelmoraToast.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -68,6 +69,7 @@ bool ViewHarness::Start(const QString& firstScene) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
     engine->rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
+    engine->rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine->rootObjects().isEmpty()) {
         return false;
