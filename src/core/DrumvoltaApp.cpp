@@ -7,6 +7,7 @@
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
 #include "platform/PreferenceStore.h"
+#include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 
 DrumvoltaApp::DrumvoltaApp(QObject* parent)
@@ -85,6 +86,21 @@ void DrumvoltaApp::OnOpenWithUrl(const QString& url) {
     }
     cagePathToImport = url;
     LoadAppScene(Scenes::IMPORT);
+}
+
+void DrumvoltaApp::GetShareInfo(const QString& result, QString& shareText, QString& appName) const {
+    shareText = TextProvider::GetText(QStringLiteral("ShareApp")) + result + QStringLiteral(" \n") +
+                GetAppShareLink();
+    appName = TextProvider::GetText(QStringLiteral("AppName"));
+}
+
+QList<AboutBlock> DrumvoltaApp::GetAppAboutBlocks() const {
+    const AboutBlock titleFont(QStringLiteral("· Luckiest Guy font"),
+                               TextProvider::GetApache20LicenseText(
+                                   QStringLiteral("Copyright the Luckiest Guy project authors")));
+    return TextProvider::GetAboutBlocks(TextProvider::GetText(QStringLiteral("AppName")),
+                                        TextProvider::GetText(QStringLiteral("AboutThanks")),
+                                        {titleFont});
 }
 
 QColor DrumvoltaApp::BackgroundQColor() const {

@@ -56,6 +56,8 @@ public:
     void OnOpenWithUrl(const QString& url);
 
     QString GetSceneToReturnFromAbout() const override { return QStringLiteral("Settings"); }
+    void GetShareInfo(const QString& result, QString& shareText, QString& appName) const override;
+    QList<AboutBlock> GetAppAboutBlocks() const override;
     QString GetAppText(const QString& id) const override {
         return AppTextProvider::GetAppSpecificText(id);
     }

@@ -13,6 +13,7 @@
 #include "core/StartCoverController.h"
 #include "screens/UmpManager.h"
 #include "platform/Behaviour.h"
+#include "text/AboutBlock.h"
 #include "text/PelmoraLanguage.h"
 
 class AppFeatures;
@@ -126,6 +127,9 @@ public:
     virtual QString GetSceneToReturnFromAbout() const = 0;
     // The app's own text for an id that the common table does not hold.
     virtual QString GetAppText(const QString& id) const = 0;
+    // The text handed to the share sheet with a result, and the app's name for its title.
+    virtual void GetShareInfo(const QString& result, QString& shareText, QString& appName) const = 0;
+    virtual QList<AboutBlock> GetAppAboutBlocks() const = 0;
     virtual QString GetFeedbackInfo() const = 0;  // the id of the main description text
     virtual QString GetAppUrlPart() const = 0;
     virtual int GetCurrentPrivacyPolicyVersion() const = 0;

@@ -16,6 +16,7 @@
 #include "platform/Screen.h"
 #include "text/PelmoraLanguageTools.h"
 #include "tools/PelmoraColorTools.h"
+#include "text/TextProvider.h"
 #include "tools/PelmoraTools.h"
 
 namespace {
@@ -322,6 +323,26 @@ TEST_F(PelmoraAppTest, OpeningACageFileWithTheApp) {
     EXPECT_EQ(run.App().CagePathToImport(), "/tmp/cage.vqx");
     run.Loop().RunFrames(1);
     EXPECT_EQ(run.Scenes().ActiveSceneName(), "Import");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PelmoraAppTest, TheCageAppsShareTextAndAboutBlocks) {
+    AppRun run;
+    QString shareText;
+    QString appName;
+    run.App().GetShareInfo("7", shareText, appName);
+    EXPECT_EQ(shareText, "Look at what I got from Drumvolta: 7 \n" + run.App().GetAppShareLink());
+    EXPECT_EQ(appName, TextProvider::GetText("AppName"));
+    const QList<AboutBlock> blocks = run.App().GetAppAboutBlocks();
+    const auto font = std::find_if(blocks.begin(), blocks.end(), [](const AboutBlock& block) {
+        return block.Text.startsWith(QString::fromUtf8("· Luckiest Guy font"));
+    });
+    ASSERT_NE(font, blocks.end());
+    EXPECT_TRUE(font->DetailsText.contains("Apache License"));
+    EXPECT_TRUE(font->Url.isEmpty());
 }
 
 }  // namespace
