@@ -12,6 +12,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
+#include "spin/ClickCorrector.h"
 #include "text/PelmoraLanguageTools.h"
 #include "tools/PelmoraTools.h"
 
@@ -392,7 +393,9 @@ void PelmoraApp::OnSceneStarted(InterfaceScene* sceneInterface) {
         });
     }
     currentSceneTransition.reset();
-    // The click corrector re-initialises for the new screen here once touch handling exists.
+    if (ClickCorrector* clickCorrector = ClickCorrector::Instance()) {
+        clickCorrector->Initialize();
+    }
 }
 
 void PelmoraApp::SetFadeTemplates(FadeOverlay::Template fadeIn, FadeOverlay::Template fadeOut) {

@@ -1,0 +1,109 @@
+#include "device/SharePanelController.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QStandardPaths>
+
+#include "platform/DeviceServices.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+SharePanelController::SharePanelController(QObject* parent) : QObject(parent) {}
+
+void SharePanelController::Show(const QString& path, const QString& subjectText,
+                                const QString& shareText) {
+    filePath = path;
+    subject = subjectText;
+    text = shareText;
+    isPicture = !QImageReader::imageFormat(path).isEmpty();
+    emit requestChanged();
+    SetStatus(QString());
+    SetVisible(true);
+}
+
+QString SharePanelController::Title() const {
+    return isPicture ? QStringLiteral("Share picture") : QStringLiteral("Share file");
+}
+
+QUrl SharePanelController::FileUrl() const {
+    return filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath);
+}
+
+QUrl SharePanelController::SaveFolder() const {
+    for (QStandardPaths::StandardLocation location :
+         {QStandardPaths::PicturesLocation, QStandardPaths::DocumentsLocation,
+          QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            return QUrl::fromLocalFile(folder);
+        }
+    }
+    return {};
+}
+
+bool SharePanelController::SaveCopy(const QUrl& destination) {
+    const QString target = destination.isLocalFile() ? destination.toLocalFile() : QString();
+    bool ok = false;
+    const QByteArray bytes = Files::ReadBytes(filePath, &ok);
+    if (target.isEmpty() || !ok) {
+        qCWarning(lcFiles) << "cannot save a copy of" << filePath << "as" << destination;
+        SetStatus(QStringLiteral("Could not save the copy"));
+        return false;
+    }
+    if (QFileInfo(target) != QFileInfo(filePath) && !Files::WriteBytes(target, bytes)) {
+        SetStatus(QStringLiteral("Could not save the copy"));
+        return false;
+    }
+    SetStatus(QStringLiteral("Saved as ") + QFileInfo(target).fileName());
+    return true;
+}
+
+bool SharePanelController::Copy() {
+    if (filePath.isEmpty() || !Files::Exists(filePath)) {
+        SetStatus(QStringLiteral("The file is gone"));
+        return false;
+    }
+    auto* data = new QMimeData();
+    if (isPicture) {
+        const QImage picture(filePath);
+        if (picture.isNull()) {
+            delete data;
+            SetStatus(QStringLiteral("Could not copy the picture"));
+            return false;
+        }
+        data->setImageData(picture);
+    } else {
+        data->setUrls({FileUrl()});
+    }
+    QGuiApplication::clipboard()->setMimeData(data);  // takes ownership
+    SetStatus(QStringLiteral("Copied"));
+    return true;
+}
+
+bool SharePanelController::OpenFolder() {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (filePath.isEmpty() || !QFileInfo(folder).isDir()) {
+        return false;
+    }
+    return DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder));
+}
+
+void SharePanelController::Close() { SetVisible(false); }
+
+void SharePanelController::SetVisible(bool value) {
+    if (visible != value) {
+        visible = value;
+        emit visibleChanged();
+    }
+}
+
+void SharePanelController::SetStatus(const QString& value) {
+    if (status != value) {
+        status = value;
+        emit statusChanged();
+    }
+}

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+
+// The desktop's share sheet: the shared file with its subject and text, and what a desktop
+// can do with it. It covers its parent while the controller (SharePanelController) is
+// visible; a touch outside the card closes it.
+Item {
+    id: root
+
+    // The share panel's controller; none shows nothing.
+    property QtObject controller: null
+
+    readonly property bool shown: controller !== null && controller.visible
+
+    anchors.fill: parent
+    visible: shown
+    z: 900
+
+    Rectangle {
+        objectName: "sharePanelShade"
+        anchors.fill: parent
+        color: "#99000000"
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.controller.Close()
+        }
+    }
+
+    Pane {
+        id: card
+        objectName: "sharePanelCard"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 420)
+        padding: 20
+        Material.elevation: 8
+        Material.theme: Material.Light
+
+        background: Rectangle {
+            radius: 16
+            color: "white"
+
+            // Keeps touches on the card from closing the panel.
+            MouseArea {
+                anchors.fill: parent
+            }
+        }
+
+        ColumnLayout {
+            width: card.availableWidth
+            spacing: 12
+
+            Label {
+                objectName: "sharePanelTitle"
+                text: root.controller ? root.controller.title : ""
+                font.pixelSize: 22
+                font.bold: true
+            }
+
+            Image {
+                objectName: "sharePanelPicture"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 200
+                visible: root.controller !== null && root.controller.isPicture
+                source: visible && root.shown ? root.controller.fileUrl : ""
+                // The screenshot file is overwritten by every share.
+                cache: false
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+            }
+
+            Label {
+                objectName: "sharePanelSubject"
+                Layout.fillWidth: true
+                text: root.controller ? root.controller.subject : ""
+                font.bold: true
+                elide: Text.ElideMiddle
+            }
+
+            Label {
+                objectName: "sharePanelText"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.controller ? root.controller.text : ""
+                wrapMode: Text.Wrap
+                opacity: 0.8
+            }
+
+            Label {
+                objectName: "sharePanelStatus"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.controller ? root.controller.status : ""
+                color: Material.accent
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Button {
+                    objectName: "sharePanelSaveButton"
+                    text: qsTr("Save a copy…")
+                    highlighted: true
+                    onClicked: {
+                        saveDialog.currentFolder = root.controller.saveFolder;
+                        saveDialog.selectedFile = root.controller.saveFolder.toString() + "/"
+                                + root.controller.subject;
+                        saveDialog.open();
+                    }
+                }
+                Button {
+                    objectName: "sharePanelCopyButton"
+                    text: qsTr("Copy")
+                    onClicked: root.controller.Copy()
+                }
+                Button {
+                    objectName: "sharePanelFolderButton"
+                    text: qsTr("Open folder")
+                    flat: true
+                    onClicked: root.controller.OpenFolder()
+                }
+            }
+
+            Button {
+                objectName: "sharePanelCloseButton"
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Close")
+                flat: true
+                onClicked: root.controller.Close()
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "sharePanelSaveDialog"
+        title: qsTr("Save a copy")
+        fileMode: FileDialog.SaveFile
+        onAccepted: root.controller.SaveCopy(selectedFile)
+    }
+}

@@ -1,0 +1,737 @@
+#include "files/UserCageImporterExporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QThreadPool>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+#include "audio/AudioElement.h"
+#include "audio/DrumvoltaAudioManager.h"
+#include "cages/OrderList.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "core/PelmoraApp.h"
+#include "platform/Base64.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Texture.h"
+#include "text/TextProvider.h"
+#include "tools/PelmoraColorTools.h"
+#include "tools/PelmoraTextureTools.h"
+#include "tools/PelmoraTools.h"
+#include "tools/Tools.h"
+
+namespace {
+
+using Bytes = std::shared_ptr<const QByteArray>;
+
+QByteArrayView Latin1(QLatin1String text) {
+    return QByteArrayView(text.data(), text.size());
+}
+
+QString Text(const char* id) {
+    return TextProvider::GetText(QString::fromLatin1(id));
+}
+
+QString FillTemplate(const char* id, const QString& value) {
+    return Text(id).replace(QStringLiteral("{0}"), value);
+}
+
+// Line breaks would split a raw value into lines of their own.
+QString OneLine(QString text) {
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+// The text of a text64 value; empty for a value that is not Base64.
+QString DecodeText(QByteArrayView value) {
+    QByteArray bytes;
+    return Base64::Decode(value, bytes) ? QString::fromUtf8(bytes) : QString();
+}
+
+bool IsInDataFolder(const QString& path) {
+    const QFileInfo info(path);
+    return info.absoluteDir() == QDir(Files::DataFolder()) && !info.fileName().startsWith('.');
+}
+
+// Work handed to the worker thread, shared with the routine that waits for it. Files the
+// worker wrote are listed in `written` until the routine takes them; when the routine is
+// gone before that, whoever comes last deletes them, so an abandoned import leaves nothing.
+struct WorkerJob {
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    bool abandoned = false;
+    bool ok = false;           // the main file was written
+    bool companionOk = false;  // a picture's thumbnail was written too
+    QStringList written;
+
+    bool IsDone() const { return done.load(std::memory_order_acquire); }
+
+    void Abandon() {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+        if (done.load(std::memory_order_acquire)) {
+            DeleteWritten();
+        }
+    }
+
+    void DeleteWritten() {
+        for (const QString& path : written) {
+            Files::Delete(path);
+        }
+        written.clear();
+    }
+};
+
+void RunOnWorker(const std::shared_ptr<WorkerJob>& job, std::function<void(WorkerJob&)> work) {
+    QThreadPool::globalInstance()->start([job, work = std::move(work)] {
+        work(*job);
+        std::lock_guard lock(job->mutex);
+        if (job->abandoned) {
+            job->DeleteWritten();
+        }
+        job->done.store(true, std::memory_order_release);
+    });
+}
+
+// Decodes the Base64 value into `path`.
+void WriteDecoded(WorkerJob& job, QByteArrayView base64, const QString& path, QByteArray& bytes) {
+    if (!Base64::Decode(base64, bytes)) {
+        qCWarning(lcFiles) << "not a Base64 value for" << path;
+        return;
+    }
+    if (!Files::WriteBytes(path, bytes)) {
+        return;
+    }
+    job.written.append(path);
+    job.ok = true;
+}
+
+// The picture and its thumbnail: the whole picture squeezed into the square, on black.
+void RestorePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
+                    const QString& smallPath) {
+    {
+        QByteArray bytes;
+        WriteDecoded(job, base64, bigPath, bytes);
+    }
+    if (!job.ok) {
+        return;
+    }
+    // The loader refuses pictures too large to decode, whatever their header claims.
+    const Texture picture =
+        PelmoraTextureTools::LoadTexture(bigPath, ExifOrientation::ORIENTATION_NORMAL);
+    const Texture thumbnail = PelmoraTextureTools::CreateTexture(
+        UserCageImporterExporter::THUMBNAIL_SIZE, UserCageImporterExporter::THUMBNAIL_SIZE,
+        picture, Color::Black(), 0.0f, 1.0f, 0.0f, 1.0f);
+    const QByteArray png = thumbnail.EncodeToPNG(UserCageImporterExporter::THUMBNAIL_PNG_LEVEL);
+    if (!png.isEmpty() && Files::WriteBytes(smallPath, png)) {
+        job.written.append(smallPath);
+        job.companionOk = true;
+        return;
+    }
+    // Not a picture after all: nothing will name the file, so it goes at once.
+    qCWarning(lcFiles) << "the imported picture could not be loaded:" << bigPath;
+    job.DeleteWritten();
+}
+
+// The whole file as UTF-8 bytes. A byte-order mark selects the encoding and is dropped.
+bool ReadFileBytes(const QString& path, QByteArray& out) {
+    bool ok = false;
+    out = Files::ReadBytes(path, &ok);
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForData(out);
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        if (out.startsWith("\xEF\xBB\xBF")) {
+            out.remove(0, 3);
+        }
+        return true;
+    }
+    // Another Unicode form: converted a piece at a time to keep memory near the file's size.
+    QStringDecoder decoder(*encoding);
+    QByteArray utf8;
+    constexpr qsizetype kChunk = 1 << 20;
+    for (qsizetype at = 0; at < out.size(); at += kChunk) {
+        const QString piece =
+            decoder.decode(QByteArrayView(out).sliced(at, qMin(kChunk, out.size() - at)));
+        utf8.append(piece.toUtf8());
+    }
+    out = std::move(utf8);
+    if (out.startsWith("\xEF\xBB\xBF")) {
+        out.remove(0, 3);
+    }
+    return true;
+}
+
+// A new sound file name that no file has yet.
+QString NewSoundPath(int index, const QString& extension) {
+    const QString stem =
+        QStringLiteral("sound-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")) +
+        QLatin1Char('-') + QString::number(index);
+    QString path =
+        Files::DataFolder() + Files::DirectorySeparator() + stem + QLatin1Char('.') + extension;
+    for (int extra = 1; Files::Exists(path); ++extra) {
+        path = Files::DataFolder() + Files::DirectorySeparator() + stem + QLatin1Char('-') +
+               QString::number(extra) + QLatin1Char('.') + extension;
+    }
+    return path;
+}
+
+// A new picture pair; the counter moves on past names already taken (an import a moment
+// ago in the same second), so an import never replaces a picture some record names.
+Tools::ImageFilePaths NewPicturePaths(int& counter) {
+    Tools::ImageFilePaths paths = Tools::GetImageFilePathUsingDate(counter++);
+    while (Files::Exists(paths.big) || Files::Exists(paths.small)) {
+        paths = Tools::GetImageFilePathUsingDate(counter++);
+    }
+    return paths;
+}
+
+// What an import owns while it runs. When the routine is destroyed before it ended, the
+// picture files written so far go, including those of a job still on the worker.
+struct ImportState {
+    QStringList errors;
+    QStringList warnings;
+    QStringList filesCreated;
+    std::shared_ptr<WorkerJob> job;
+    bool finished = false;
+
+    ImportState() = default;
+    ImportState(const ImportState&) = delete;
+    ImportState& operator=(const ImportState&) = delete;
+
+    ~ImportState() {
+        if (finished) {
+            return;
+        }
+        if (job) {
+            job->Abandon();
+        }
+        DeleteCreated();
+    }
+
+    void DeleteCreated() {
+        for (const QString& path : filesCreated) {
+            Files::Delete(path);
+        }
+        filesCreated.clear();
+    }
+
+    // The job's files after it is done; the job is no longer the state's to abandon.
+    QStringList TakeJobFiles() {
+        QStringList files;
+        if (job) {
+            std::lock_guard lock(job->mutex);
+            files = std::move(job->written);
+            job->written.clear();
+        }
+        return files;
+    }
+};
+
+}  // namespace
+
+bool UserCageImporterExporter::IsAllowedSoundExtension(QByteArrayView extension) {
+    const QByteArray lower = extension.toByteArray().toLower();
+    return lower == "mp3" || lower == "wav" || lower == "ogg";
+}
+
+// Writing.
+
+QString UserCageImporterExporter::CreateSharedCageFile(
+    const std::shared_ptr<UserCage>& cage) const {
+    if (!cage) {
+        return {};
+    }
+    const QString path = Files::DataFolder() + QLatin1Char('/') + GetExportedCageFilename();
+    if (!Files::WriteBytes(path, GetExportedDataAsStringV1(*cage))) {
+        qCWarning(lcFiles) << "the cage file could not be written:" << path;
+        return {};
+    }
+    return path;
+}
+
+QString UserCageImporterExporter::GetExportedCageFilename() {
+    return GetExportedCageFilename(QDateTime::currentDateTime());
+}
+
+QString UserCageImporterExporter::GetExportedCageFilename(const QDateTime& localTime) {
+    return QStringLiteral("drumvolta_") + localTime.toString(QStringLiteral("yyyyMMddHHmmss")) +
+           QLatin1Char('.') + FILE_EXTENSION;
+}
+
+QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& cage) {
+    QByteArray text;
+    text += CreatePair(Latin1(APP_KEY_ID), APP_KEY);
+    text += CreatePair(Latin1(FILEFORMAT_KEY), FILEFORMAT_VALUE_V1_ID);
+    text += CreatePair(Latin1(DATA_ID), DATA_VALUE_CAGE_ID);
+    text += CreatePair(Latin1(APPVERSION_KEY), OneLine(PelmoraApp::CurrentVersion()));
+    text += CreatePair(Latin1(PLATFORM_KEY), GetPlatform());
+    text += SaveExternalSoundsToString(cage);
+    text += SaveToString(cage);
+    return text;
+}
+
+QByteArray UserCageImporterExporter::SaveExternalSoundsToString(const UserCage& cage) {
+    const QList<std::shared_ptr<AudioElement>> sounds = cage.GetExternalSounds();
+    if (sounds.isEmpty()) {
+        return {};
+    }
+    QByteArray text = KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(sounds.size()));
+    text += DATA_LINE_SEPARATOR_CHAR;
+    for (int i = 0; i < sounds.size(); ++i) {
+        if (i > 0) {
+            text += DATA_LINE_SEPARATOR_CHAR;
+        }
+        text += SaveToString(*sounds[i], i);
+    }
+    text += DATA_LINE_SEPARATOR_CHAR;
+    return text;
+}
+
+QByteArray UserCageImporterExporter::SaveToString(const AudioElement& sound, int index) {
+    const QString path = AudioElement::PathFromFileAddress(sound.Filename());
+    QByteArray text =
+        KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), OneLine(sound.Id()));
+    text += DATA_LINE_SEPARATOR_CHAR;
+    text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
+                             OneLine(sound.FriendlyName()));
+    text += DATA_LINE_SEPARATOR_CHAR;
+    text += KeyValueToStringFile(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path);
+    text += DATA_LINE_SEPARATOR_CHAR;
+    text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
+                             OneLine(QFileInfo(path).suffix()));
+    return text;
+}
+
+QByteArray UserCageImporterExporter::SaveToString(const UserCage& cage) {
+    const char sep = DATA_LINE_SEPARATOR_CHAR;
+    QByteArray text;
+    text += KeyValueToString(Latin1(CAGE_NAME_KEY), PelmoraTools::ToBase64(cage.Name())) + sep;
+    text += KeyValueToString(Latin1(CAGE_COLOUR_KEY), cage.CageColor()) + sep;
+    text += KeyValueToString(Latin1(CAGE_NUMBEROFBALLS_KEY), cage.GetNumberOfBalls()) + sep;
+    text += KeyValueToString(Latin1(CAGE_ORDERSTRING_KEY), cage.GetOrderString()) + sep;
+    for (int b = 0; b < cage.GetNumberOfBalls(); ++b) {
+        text += SaveToString(*cage.GetBallAt(b), b);
+        text += sep;
+    }
+    text += KeyValueToStringFile(Latin1(CAGE_PICTURE_KEY), cage.PicturePath());
+    return text;
+}
+
+QByteArray UserCageImporterExporter::SaveToString(const UserCageBall& ball, int index) {
+    const char sep = DATA_LINE_SEPARATOR_CHAR;
+    QByteArray text;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_TEXT_KEY),
+                             PelmoraTools::ToBase64(ball.Text())) +
+            sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_COLOR_KEY), ball.Colour()) + sep;
+    text +=
+        KeyValueToStringFile(GetBallKey(index, CAGE_BALL_PICTURE_KEY), ball.PicturePath()) + sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_SOUND_KEY), ball.ResultSound()) + sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_RESULTTEXTALIGNMENT_KEY),
+                             ball.TextAlignmentForResult()) +
+            sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), ball.NumCopies()) + sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_TEXTCOLOR_KEY), ball.TextColour());
+    return text;
+}
+
+QByteArray UserCageImporterExporter::GetExternalSoundKey(int index, QLatin1String item) {
+    return Latin1(EXTERNAL_SOUND_KEY_PREFIX).toByteArray() + QByteArray::number(index) +
+           Latin1(item).toByteArray();
+}
+
+QByteArray UserCageImporterExporter::GetBallKey(int index, QLatin1String item) {
+    return Latin1(CAGE_BALL_KEY_PREFIX).toByteArray() + QByteArray::number(index) +
+           Latin1(item).toByteArray();
+}
+
+QByteArray UserCageImporterExporter::KeyValueToString(QByteArrayView key,
+                                                      ResultTextAlignment::Id alignment) {
+    return KeyValueToString(key, ResultTextAlignment::AlignmentToString(alignment));
+}
+
+QByteArray UserCageImporterExporter::KeyValueToString(QByteArrayView key,
+                                                      const std::shared_ptr<AudioElement>& sound) {
+    return KeyValueToString(key, sound ? OneLine(sound->Id()) : QString());
+}
+
+QString UserCageImporterExporter::GetPlatform() {
+    return QStringLiteral("android");
+}
+
+// Reading.
+
+bool UserCageImporterExporter::ReadCageFromFileData(QByteArrayView data) {
+    qsizetype position = 0;
+    QByteArrayView value;
+    return ReadNextValueFromData(data, Latin1(APP_KEY_ID), position, value) &&
+           value == Latin1(APP_KEY) &&
+           ReadNextValueFromData(data, Latin1(FILEFORMAT_KEY), position, value) &&
+           value == Latin1(FILEFORMAT_VALUE_V1_ID);
+}
+
+bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
+                                                     QByteArrayView expectedKey,
+                                                     qsizetype& position,
+                                                     ResultTextAlignment::Id& value,
+                                                     ResultTextAlignment::Id defaultValue) {
+    QByteArrayView raw;
+    if (!ReadNextValueFromData(data, expectedKey, position, raw)) {
+        value = defaultValue;
+        return false;
+    }
+    value = ResultTextAlignment::StringToAlignment(QString::fromUtf8(raw));
+    return true;
+}
+
+bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
+                                                     QByteArrayView expectedKey,
+                                                     qsizetype& position,
+                                                     std::shared_ptr<AudioElement>& value,
+                                                     QString& idRead) {
+    QByteArrayView raw;
+    value = nullptr;
+    if (!ReadNextValueFromData(data, expectedKey, position, raw)) {
+        idRead.clear();
+        return false;
+    }
+    idRead = QString::fromUtf8(raw);
+    if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+        manager && !idRead.isEmpty()) {
+        value = manager->FindAudioElementById(idRead);
+    }
+    return true;
+}
+
+Routine UserCageImporterExporter::ReadCageFromFile(RoutineHost& host, const QString& filePath,
+                                                   NameReadCallback onImportCageNameReadCallback,
+                                                   ImportCallback onImportCageCallback) const {
+    // The routine runs on whichever host the screen starts it on; it needs nothing from it.
+    Q_UNUSED(host);
+    return ImportRoutine(filePath, std::move(onImportCageNameReadCallback),
+                         std::move(onImportCageCallback));
+}
+
+Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
+                                                ImportCallback onImport) {
+    ImportState state;
+    // Ends the routine's work: after the callback the screen may have destroyed the routine's
+    // host, so nothing may touch the state once it has been called.
+    const auto finish = [&state, &onImport](std::shared_ptr<UserCage> cage) {
+        state.finished = true;
+        if (onImport) {
+            onImport(std::move(cage), state.errors, state.warnings);
+        }
+    };
+    // Runs a job on the worker and gives it back once it is done.
+    const auto startJob = [&state](std::function<void(WorkerJob&)> work) {
+        state.job = std::make_shared<WorkerJob>();
+        RunOnWorker(state.job, std::move(work));
+    };
+
+    // The file: it must exist, be a file, and not be absurdly large; read off the main thread.
+    const QFileInfo info(filePath);
+    if (filePath.isEmpty() || !info.exists() || !info.isFile()) {
+        qCWarning(lcFiles) << "no cage file at" << filePath;
+        state.errors.append(Text("ImportErrorNoFile"));
+        finish(nullptr);
+        co_return;
+    }
+    if (info.size() > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "cage file too large:" << filePath << info.size() << "bytes";
+        state.errors.append(Text("ImportErrorNoFile"));
+        finish(nullptr);
+        co_return;
+    }
+    auto fileBytes = std::make_shared<QByteArray>();
+    startJob(
+        [fileBytes, filePath](WorkerJob& job) { job.ok = ReadFileBytes(filePath, *fileBytes); });
+    {
+        const std::shared_ptr<WorkerJob> job = state.job;
+        RoutineWait read = WaitUntil([job] { return job->IsDone(); });
+        co_await read;
+    }
+    if (!state.job->ok) {
+        qCWarning(lcFiles) << "cannot read the cage file" << filePath;
+        state.errors.append(Text("ImportErrorNoFile"));
+        finish(nullptr);
+        co_return;
+    }
+    state.job.reset();
+    const Bytes file = fileBytes;
+    const QByteArrayView data(*file);
+    if (data.isEmpty()) {
+        state.errors.append(Text("ImportErrorBadFormat"));
+        finish(nullptr);
+        co_return;
+    }
+    if (!ReadCageFromFileData(data)) {
+        qCInfo(lcFiles) << "not a cage file of this app and version:" << filePath;
+        finish(nullptr);
+        co_return;
+    }
+
+    qsizetype position = 0;
+    QByteArrayView value;
+
+    // Header.
+    if (!(ReadNextValueFromData(data, Latin1(APP_KEY_ID), position, value) &&
+          value == Latin1(APP_KEY)) ||
+        !(ReadNextValueFromData(data, Latin1(FILEFORMAT_KEY), position, value) &&
+          value == Latin1(FILEFORMAT_VALUE_V1_ID)) ||
+        !(ReadNextValueFromData(data, Latin1(DATA_ID), position, value) &&
+          value == Latin1(DATA_VALUE_CAGE_ID)) ||
+        !ReadNextValueFromData(data, Latin1(APPVERSION_KEY), position, value) ||
+        !ReadNextValueFromData(data, Latin1(PLATFORM_KEY), position, value)) {
+        finish(nullptr);
+        co_return;
+    }
+
+    // Embedded sounds, optional.
+    {
+        const qsizetype saved = position;
+        int soundCount = 0;
+        if (!ReadNextValueFromData(data, Latin1(EXTERNAL_SOUND_COUNT_KEY), position, value)) {
+            position = saved;
+        } else if (ParseInteger(value, soundCount)) {
+            PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+            for (int i = 0; i < soundCount; ++i) {
+                QByteArrayView id, friendlyName, contents, extension;
+                if (!ReadNextValueFromData(data, GetExternalSoundKey(i, EXTERNAL_SOUND_ID_KEY),
+                                           position, id) ||
+                    !ReadNextValueFromData(data,
+                                           GetExternalSoundKey(i, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
+                                           position, friendlyName) ||
+                    !ReadNextValueFromData(data,
+                                           GetExternalSoundKey(i, EXTERNAL_SOUND_CONTENTS_KEY),
+                                           position, contents) ||
+                    !ReadNextValueFromData(data,
+                                           GetExternalSoundKey(i, EXTERNAL_SOUND_EXTENSION_KEY),
+                                           position, extension) ||
+                    id.isEmpty() || friendlyName.isEmpty() || contents.isEmpty() ||
+                    extension.isEmpty()) {
+                    break;
+                }
+                if (!manager) {
+                    qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
+                    break;
+                }
+                const QString soundId = QString::fromUtf8(id);
+                if (manager->FindAudioElementById(soundId)) {
+                    continue;
+                }
+                // The extension becomes part of a file name: only the known sound types.
+                if (!IsAllowedSoundExtension(extension)) {
+                    qCWarning(lcFiles)
+                        << "embedded sound with a refused extension, length" << extension.size();
+                    break;
+                }
+                const QString path = NewSoundPath(i, QString::fromLatin1(extension).toLower());
+                if (!IsInDataFolder(path)) {
+                    break;
+                }
+                startJob([file, contents, path](WorkerJob& job) {
+                    QByteArray bytes;
+                    WriteDecoded(job, contents, path, bytes);
+                });
+                {
+                    const std::shared_ptr<WorkerJob> job = state.job;
+                    RoutineWait written = WaitUntil([job] { return job->IsDone(); });
+                    co_await written;
+                }
+                const bool ok = state.job->ok;
+                state.TakeJobFiles();
+                state.job.reset();
+                if (!ok) {
+                    break;
+                }
+                if (!manager->AddNewSoundToExternalGallery(QString::fromUtf8(friendlyName), path,
+                                                           soundId)) {
+                    Files::Delete(path);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Cage name and colour.
+    if (!ReadNextValueFromData(data, Latin1(CAGE_NAME_KEY), position, value)) {
+        finish(nullptr);
+        co_return;
+    }
+    const QString cageName = DecodeText(value);
+    Color cageColour;
+    if (!ReadNextFieldFromData(data, Latin1(CAGE_COLOUR_KEY), position, cageColour,
+                               Color::White())) {
+        finish(nullptr);
+        co_return;
+    }
+    if (onNameRead) {
+        onNameRead(cageName);
+    }
+
+    // Ball count and order.
+    int announced = 0;
+    if (!ReadNextFieldFromData(data, Latin1(CAGE_NUMBEROFBALLS_KEY), position, announced, 0)) {
+        finish(nullptr);
+        co_return;
+    }
+    OrderList order;
+    {
+        const qsizetype saved = position;
+        if (!ReadNextValueFromData(data, Latin1(CAGE_ORDERSTRING_KEY), position, value)) {
+            position = saved;
+            order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
+        } else if (announced > MAX_BALLS ||
+                   !order.LoadFromString(announced, QString::fromUtf8(value))) {
+            // Beyond the limit the order cannot fit the balls read, so it is not even parsed:
+            // the count would otherwise size the parser's tables.
+            order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
+        }
+    }
+    if (announced <= 0) {
+        finish(nullptr);
+        co_return;
+    }
+    int toRead = announced;
+    if (announced > MAX_BALLS) {
+        state.warnings.append(Text("ImportWarningTooManyOptions"));
+        toRead = MAX_BALLS;
+    }
+
+    const std::shared_ptr<AudioElement> defaultSound = [] {
+        const auto* manager = qobject_cast<DrumvoltaAudioManager*>(PelmoraAudioManager::Instance());
+        return manager ? manager->GetDefaultResultSound() : nullptr;
+    }();
+    int pictureCounter = 0;
+    UserCage::BallList balls;
+
+    for (int b = 0; b < toRead; ++b) {
+        co_await EndOfFrame();
+
+        QString text;
+        Color colour;
+        QString picturePath;
+        std::shared_ptr<AudioElement> sound;
+        QString soundId;
+        bool soundMissing = false;
+        ResultTextAlignment::Id alignment = ResultTextAlignment::Id::Middle;
+        int numCopies = 1;
+        Color textColour = Color::Black();
+        bool complete = false;
+        bool pictureStarted = false;
+
+        // Fields up to the first that does not match; the rest of the ball is not read.
+        if (ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_TEXT_KEY), position, value)) {
+            text = DecodeText(value);
+            if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_COLOR_KEY), position, colour,
+                                      Tools::GetDefaultOptionColour(b)) &&
+                ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_PICTURE_KEY), position,
+                                      value)) {
+                if (!value.isEmpty()) {
+                    const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
+                    const QByteArrayView picture = value;
+                    startJob([file, picture, paths](WorkerJob& job) {
+                        RestorePicture(job, picture, paths.big, paths.small);
+                    });
+                    pictureStarted = true;
+                    picturePath = paths.big;
+                }
+                if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_SOUND_KEY), position, sound,
+                                          soundId)) {
+                    soundMissing = !sound;
+                    if (ReadNextFieldFromData(
+                            data, GetBallKey(b, CAGE_BALL_RESULTTEXTALIGNMENT_KEY), position,
+                            alignment, ResultTextAlignment::Id::Middle) &&
+                        ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_NUMCOPIES_KEY),
+                                              position, numCopies, 1)) {
+                        const qsizetype saved = position;
+                        if (!ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_TEXTCOLOR_KEY),
+                                                   position, textColour, Color::Black())) {
+                            position = saved;
+                        }
+                        complete = true;
+                    }
+                }
+            }
+        }
+
+        if (pictureStarted) {
+            {
+                const std::shared_ptr<WorkerJob> job = state.job;
+                RoutineWait restored = WaitUntil([job] { return job->IsDone(); });
+                co_await restored;
+            }
+            const bool written = state.job->ok;
+            const bool usable = state.job->companionOk;
+            state.filesCreated.append(state.TakeJobFiles());
+            state.job.reset();
+            if (!written) {
+                state.warnings.append(
+                    FillTemplate("TemplateImportWarningBadImage", QString::number(b + 1)));
+            }
+            if (!usable) {
+                picturePath.clear();
+            }
+        }
+        if (soundMissing) {
+            state.warnings.append(FillTemplate("TemplateImportWarningSoundNotAvailable", soundId));
+            sound = defaultSound;
+        }
+        if (!complete) {
+            break;
+        }
+        balls.append(std::make_shared<UserCageBall>(text, colour, picturePath, sound, alignment,
+                                                    numCopies,
+                                                    PelmoraColorTools::ColorToString(textColour)));
+    }
+
+    if (balls.isEmpty()) {
+        state.DeleteCreated();
+        finish(nullptr);
+        co_return;
+    }
+
+    // The cage picture, in the frame of the last ball.
+    QString cagePicturePath;
+    if (ReadNextValueFromData(data, Latin1(CAGE_PICTURE_KEY), position, value) &&
+        !value.isEmpty()) {
+        const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
+        const QByteArrayView picture = value;
+        startJob([file, picture, paths](WorkerJob& job) {
+            RestorePicture(job, picture, paths.big, paths.small);
+        });
+        {
+            const std::shared_ptr<WorkerJob> job = state.job;
+            RoutineWait restored = WaitUntil([job] { return job->IsDone(); });
+            co_await restored;
+        }
+        const bool written = state.job->ok;
+        const bool usable = state.job->companionOk;
+        state.filesCreated.append(state.TakeJobFiles());
+        state.job.reset();
+        if (!written) {
+            state.warnings.append(Text("ErrorReadingImage"));
+        } else if (usable) {
+            cagePicturePath = paths.big;
+        }
+    }
+
+    // The order fits the balls only when every announced ball was read.
+    if (order.Count() != balls.size()) {
+        order.SetDefaultOrder(int(balls.size()), QString());
+    }
+    auto cage = std::make_shared<UserCage>(cageName, std::move(balls), cagePicturePath,
+                                           PelmoraColorTools::ColorToString(cageColour), order);
+    finish(std::move(cage));
+}

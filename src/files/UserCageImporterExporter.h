@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "cages/ResultTextAlignment.h"
+#include "files/PelmoraDataImporterExporter.h"
+#include "platform/Routine.h"
+
+class AudioElement;
+class UserCage;
+class UserCageBall;
+
+// The cage file: one self-contained UTF-8 text of "key:value" lines that carries a cage with
+// the contents of its pictures and of the user's own sounds it uses, so that it can travel
+// to another phone and be imported there as a new cage.
+//
+// Files come from strangers, so the reader never trusts them: every path it writes is made by
+// the app inside the private data folder (a sound's extension must be mp3, wav or ogg), a file
+// over MAX_FILE_BYTES is refused unread, pictures are decoded through the size-limited loader,
+// and an import that gives no cage deletes the picture files it wrote.
+//
+// Reading is a routine that takes at most one ball per frame; the expensive part of a ball
+// (its picture: Base64, PNG decode, thumbnail, PNG encode, the writes) runs on a worker
+// thread while the routine waits, so that the frames of the import screen stay short.
+class UserCageImporterExporter : public PelmoraDataImporterExporter {
+public:
+    using NameReadCallback = std::function<void(const QString& cageName)>;
+    // The cage (none when the import failed) with the translated errors and warnings in the
+    // order they arose. Errors come only with no cage.
+    using ImportCallback =
+        std::function<void(std::shared_ptr<UserCage> cage, const QStringList& errorMessages,
+                           const QStringList& warningMessages)>;
+
+    static constexpr QLatin1String APP_KEY{"es.pelmora.drumvolta"};
+    static constexpr QLatin1String FILEFORMAT_KEY{"fileformat"};
+    static constexpr QLatin1String FILEFORMAT_VALUE_V1_ID{"v1"};
+    static constexpr QLatin1String DATA_ID{"data"};
+    static constexpr QLatin1String DATA_VALUE_CAGE_ID{"cage"};
+    static constexpr QLatin1String APPVERSION_KEY{"appversion"};
+    static constexpr QLatin1String PLATFORM_KEY{"platform"};
+
+    static constexpr QLatin1String EXTERNAL_SOUND_COUNT_KEY{"numberofexternalsounds"};
+    static constexpr QLatin1String EXTERNAL_SOUND_KEY_PREFIX{"externalsound"};
+    static constexpr QLatin1String EXTERNAL_SOUND_ID_KEY{"id"};
+    static constexpr QLatin1String EXTERNAL_SOUND_FRIENDLYNAME_KEY{"friendlyname"};
+    static constexpr QLatin1String EXTERNAL_SOUND_CONTENTS_KEY{"contents"};
+    static constexpr QLatin1String EXTERNAL_SOUND_EXTENSION_KEY{"extension"};
+
+    static constexpr QLatin1String CAGE_NAME_KEY{"name"};
+    static constexpr QLatin1String CAGE_COLOUR_KEY{"color"};
+    static constexpr QLatin1String CAGE_NUMBEROFBALLS_KEY{"numberofballs"};
+    static constexpr QLatin1String CAGE_ORDERSTRING_KEY{"order"};
+    static constexpr QLatin1String CAGE_PICTURE_KEY{"picture"};
+    static constexpr QLatin1String CAGE_BALL_KEY_PREFIX{"ball"};
+    static constexpr QLatin1String CAGE_BALL_TEXT_KEY{"text"};
+    static constexpr QLatin1String CAGE_BALL_COLOR_KEY{"color"};
+    static constexpr QLatin1String CAGE_BALL_PICTURE_KEY{"picture"};
+    static constexpr QLatin1String CAGE_BALL_SOUND_KEY{"sound"};
+    static constexpr QLatin1String CAGE_BALL_RESULTTEXTALIGNMENT_KEY{"resulttextalignment"};
+    static constexpr QLatin1String CAGE_BALL_NUMCOPIES_KEY{"numcopies"};
+    static constexpr QLatin1String CAGE_BALL_TEXTCOLOR_KEY{"textcolor"};
+
+    static constexpr QLatin1String FILE_EXTENSION{"vqx"};
+    // A cage file larger than this is refused before it is read.
+    static constexpr qint64 MAX_FILE_BYTES = qint64(1) << 30;
+    static constexpr int MAX_BALLS = 500;
+    static constexpr int THUMBNAIL_SIZE = 128;
+    // zlib level for the thumbnails written on import: the default level is many times
+    // slower for a hardly smaller file.
+    static constexpr int THUMBNAIL_PNG_LEVEL = 1;
+
+    UserCageImporterExporter() = default;
+
+    // Writes the cage file into the private data folder, replacing a file of the same name,
+    // and gives its path; empty (nothing written) without a cage or when the write fails.
+    QString CreateSharedCageFile(const std::shared_ptr<UserCage>& cage) const;
+
+    // The import routine, for the screen (`host`) to start and keep running until
+    // `onImportCageCallback` has been called, which happens exactly once. The name callback
+    // comes at most once, after the cage's name and colour and before any ball. Destroying
+    // the routine before it ends deletes the picture files it wrote.
+    Routine ReadCageFromFile(RoutineHost& host, const QString& filePath,
+                             NameReadCallback onImportCageNameReadCallback,
+                             ImportCallback onImportCageCallback) const;
+
+    // Whether an embedded sound's extension may name a restored file (compared in lower case).
+    static bool IsAllowedSoundExtension(QByteArrayView extension);
+
+protected:
+    static QString GetExportedCageFilename();
+    static QString GetExportedCageFilename(const QDateTime& localTime);
+    static QByteArray GetExportedDataAsStringV1(const UserCage& cage);
+    static QByteArray SaveExternalSoundsToString(const UserCage& cage);
+    static QByteArray SaveToString(const AudioElement& sound, int index);
+    static QByteArray SaveToString(const UserCage& cage);
+    static QByteArray SaveToString(const UserCageBall& ball, int index);
+    static QByteArray GetExternalSoundKey(int index, QLatin1String item);
+    static QByteArray GetBallKey(int index, QLatin1String item);
+    using PelmoraDataImporterExporter::KeyValueToString;
+    static QByteArray KeyValueToString(QByteArrayView key, ResultTextAlignment::Id alignment);
+    static QByteArray KeyValueToString(QByteArrayView key,
+                                       const std::shared_ptr<AudioElement>& sound);
+    static QString GetPlatform();
+
+    // True when the first two lines name this app and file format v1.
+    static bool ReadCageFromFileData(QByteArrayView data);
+
+    using PelmoraDataImporterExporter::ReadNextFieldFromData;
+    static bool ReadNextFieldFromData(QByteArrayView data, QByteArrayView expectedKey,
+                                      qsizetype& position, ResultTextAlignment::Id& value,
+                                      ResultTextAlignment::Id defaultValue);
+    // The registered sound with the id read (none when no sound has it); `idRead` gets the id
+    // as it stands in the file.
+    static bool ReadNextFieldFromData(QByteArrayView data, QByteArrayView expectedKey,
+                                      qsizetype& position, std::shared_ptr<AudioElement>& value,
+                                      QString& idRead);
+
+private:
+    // The whole import: the file checks, its reading off the main thread, then the fields.
+    static Routine ImportRoutine(QString filePath, NameReadCallback onNameRead,
+                                 ImportCallback onImport);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+
+#include <set>
+
+class GestureController;
+
+// A view item that feeds the touches, mouse drags and pinches over it to the frame's
+// input: each touch point is a finger, a mouse drag is one finger, and Ctrl + wheel or a
+// trackpad pinch is a two-finger pinch. The wheel without Ctrl passes through to the
+// lists below. In QML: TouchInputArea { anchors.fill: parent; gestureController: ... }.
+class TouchInputArea : public QQuickItem {
+    Q_OBJECT
+    // When set, the controller is centred on this area at every touch-down.
+    Q_PROPERTY(QObject* gestureController READ GestureControllerObject WRITE
+                   SetGestureControllerObject NOTIFY gestureControllerChanged)
+public:
+    // One wheel notch changes a pinch by this many pixels.
+    static constexpr float WHEEL_NOTCH_PIXELS = 40.0f;
+
+    explicit TouchInputArea(QQuickItem* parent = nullptr);
+
+    static void RegisterQmlType();
+
+    QObject* GestureControllerObject() const;
+    void SetGestureControllerObject(QObject* controller);
+
+signals:
+    void gestureControllerChanged();
+
+protected:
+    void touchEvent(QTouchEvent* event) override;
+    void touchUngrabEvent() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void CentreController();
+
+    QPointer<GestureController> gestureController;
+    std::set<int> activeFingers;
+    bool mouseDown = false;
+};
