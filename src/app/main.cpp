@@ -17,6 +17,7 @@
 #include "core/Scenes.h"
 #include "device/PelmoraToast.h"
 #include "platform/BackKeyFilter.h"
+#include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/SceneManager.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Drumvolta"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DRUMVOLTA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    Fonts::Load();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A raffle drum"));

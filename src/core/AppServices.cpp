@@ -5,6 +5,8 @@
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/SceneRegistry.h"
+#include "files/FileOpenHelper.h"
+#include "platform/FilePicker.h"
 #include "device/PelmoraToast.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -48,6 +50,8 @@ AppServices::AppServices(const Options& options) {
     audio = AudioDevice::Open(*loop, options.audioDevice);
     audioManager = std::make_unique<DrumvoltaAudioManager>();
     toast = std::make_unique<PelmoraToast>();
+    filePicker = std::make_unique<FilePicker>();
+    fileOpenHelper = std::make_unique<FileOpenHelper>();
     cageStore = std::make_unique<UserCageManager>();
     stockCages = std::make_unique<StockCageManager>();
     if (storeRecovered) {
@@ -72,6 +76,8 @@ AppServices::~AppServices() {
     scenes.reset();
     stockCages.reset();
     cageStore.reset();
+    fileOpenHelper.reset();
+    filePicker.reset();
     app.reset();
     // Sources before the device they play on.
     toast.reset();

@@ -13,6 +13,8 @@
 
 class Behaviour;
 class DrumvoltaApp;
+class FileOpenHelper;
+class FilePicker;
 class StockCageManager;
 class UserCageManager;
 class DrumvoltaAudioManager;
@@ -55,6 +57,8 @@ public:
     DrumvoltaAudioManager& AudioManager() { return *audioManager; }
     PelmoraToast& Toast() { return *toast; }
     UserCageManager& CageStore() { return *cageStore; }
+    FilePicker& Picker() { return *filePicker; }
+    FileOpenHelper& Files() { return *fileOpenHelper; }
     StockCageManager& StockCages() { return *stockCages; }
 
     // Loads the first screen at once; its first frame runs after the controller's start.
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<DrumvoltaAudioManager> audioManager;
     std::unique_ptr<PelmoraToast> toast;
+    std::unique_ptr<FilePicker> filePicker;
+    std::unique_ptr<FileOpenHelper> fileOpenHelper;
     std::unique_ptr<UserCageManager> cageStore;
     std::unique_ptr<StockCageManager> stockCages;
     std::vector<Behaviour*> longLivedObjects;

@@ -4,6 +4,7 @@
 
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaAppFeatures.h"
+#include "files/FileOpenHelper.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
 #include "platform/PreferenceStore.h"
@@ -49,7 +50,9 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
     if (UserCageManager* cages = UserCageManager::Instance()) {
         cages->InitializeUserCageManager();
     }
-    // The file picker is told here to call OnOpenWithUrl for files opened with the app.
+    if (FileOpenHelper* files = FileOpenHelper::Instance()) {
+        files->SetOpenUrlCallback([this](const QString& url) { OnOpenWithUrl(url); });
+    }
     cagePathToImport.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "audio/PelmoraAudioManager.h"
 #include "core/AppFeatures.h"
 #include "core/InterfaceScene.h"
+#include "files/FileOpenHelper.h"
 #include "device/PelmoraToolsPlugin.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
@@ -153,7 +154,10 @@ void PelmoraApp::Start() {
     lastScreenWidth = Screen::Width();
     SetNumAppStarts(numAppStarts + 1);
 
-    // 10. The file picker deletes its cached copy of the last opened file here.
+    // 10.
+    if (FileOpenHelper* files = FileOpenHelper::Instance()) {
+        files->DeleteCacheFile();
+    }
     // 11. The audio manager initialises its audio and registers the user's gallery here.
     if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
         audio->InitializeAudio();

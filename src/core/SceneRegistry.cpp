@@ -2,6 +2,7 @@
 
 #include "core/InterfaceStart.h"
 #include "core/Scenes.h"
+#include "files/InterfaceImport.h"
 #include "platform/SceneManager.h"
 
 namespace {
@@ -12,4 +13,6 @@ QUrl View(const char* file) {
 
 void RegisterAppScenes(SceneManager& scenes) {
     scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
+    scenes.Register(Scenes::IMPORT, [] { return new InterfaceImport(); },
+                    View("files/ImportView.qml"));
 }

@@ -1,119 +1,187 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Drumvolta
 
-// The start screen: the app's name over its background, play and settings.
+// The start screen: the app's name in the party font over its colour, the drum, what the app
+// does, play, settings and (from the fifth start on) the feedback heart.
 Item {
     id: root
     required property QtObject controller
+
+    readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
     Rectangle {
         anchors.fill: parent
         color: root.controller.backgroundColor
     }
 
-    Rectangle {
-        id: panel
-        anchors.centerIn: parent
-        width: parent.width * 0.84
-        height: column.implicitHeight + 64
-        radius: 28
-        color: root.controller.panelColor
-
-        ColumnLayout {
-            id: column
-            anchors.centerIn: parent
-            width: parent.width - 48
-            spacing: 22
-
-            Label {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Drumvolta"
-                font.pixelSize: 52
-                font.bold: true
-                color: "white"
-                style: Text.Raised
-                styleColor: Qt.darker(root.controller.backgroundColor, 1.6)
-            }
-
-            Item {
-                Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 150
-                implicitHeight: 150
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: width / 2
-                    color: "white"
-                    border.color: Qt.darker(root.controller.backgroundColor, 1.3)
-                    border.width: 6
-                }
-                Repeater {
-                    model: 6
-                    Rectangle {
-                        required property int index
-                        width: 34
-                        height: 34
-                        radius: 17
-                        x: 75 - 17 + 42 * Math.cos(index * Math.PI / 3)
-                        y: 75 - 17 + 42 * Math.sin(index * Math.PI / 3)
-                        color: ["#f44336", "#ffeb3b", "#2196f3", "#4caf50", "#ff9800", "#9c27b0"][index]
-                    }
-                }
-            }
-
-            Button {
-                objectName: "playButton"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 220
-                Layout.preferredHeight: 64
-                text: "\u25B6"
-                font.pixelSize: 30
-                highlighted: true
-                Material.background: "white"
-                Material.foreground: root.controller.backgroundColor
-                onClicked: root.controller.ClickPlay()
-            }
-
-            Button {
-                objectName: "settingsButton"
-                Layout.alignment: Qt.AlignHCenter
-                text: "\u2699"
-                font.pixelSize: 26
-                flat: true
-                Material.foreground: "white"
-                onClicked: root.controller.ClickSettings()
-            }
+    Repeater {
+        // Confetti behind the panel, lighter and darker than the background.
+        model: [
+            { x: -60, y: 40, d: 210, light: true }, { x: 330, y: -50, d: 190, light: false },
+            { x: 360, y: 420, d: 160, light: true }, { x: -70, y: 560, d: 180, light: false },
+            { x: 300, y: 690, d: 230, light: true }, { x: 60, y: 300, d: 36, light: true },
+            { x: 390, y: 250, d: 26, light: false }, { x: 40, y: 470, d: 22, light: false }
+        ]
+        Rectangle {
+            required property var modelData
+            x: modelData.x
+            y: modelData.y * root.height / 800
+            width: modelData.d
+            height: modelData.d
+            radius: modelData.d / 2
+            color: modelData.light ? Qt.lighter(root.controller.backgroundColor, 1.35)
+                                   : Qt.darker(root.controller.backgroundColor, 1.3)
         }
     }
 
-    RoundButton {
+    Rectangle {
+        // The panel behind the content, the background colour a little see-through.
+        id: panel
+        objectName: "safeAreaPanel"
+        anchors.fill: parent
+        color: root.controller.panelColor
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.topMargin: 64
+        anchors.bottomMargin: 28
+        anchors.leftMargin: Theme.margin + 8
+        anchors.rightMargin: Theme.margin + 8
+        spacing: 10
+
+        Item {
+            // The app's name with a drop shadow, tilted a little.
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            implicitHeight: nameText.implicitHeight
+            rotation: -4
+
+            Text {
+                anchors.horizontalCenter: nameText.horizontalCenter
+                anchors.horizontalCenterOffset: 3
+                y: nameText.y + 5
+                width: nameText.width
+                text: nameText.text
+                font: nameText.font
+                horizontalAlignment: Text.AlignHCenter
+                color: Qt.darker(root.controller.backgroundColor, 1.8)
+                opacity: 0.55
+            }
+            Text {
+                id: nameText
+                objectName: "appName"
+                width: parent.width
+                text: Texts.get("AppName", Texts.revision)
+                color: root.ink
+                font.family: Theme.titleFamily
+                font.pixelSize: Theme.fontDisplay
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 32
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        Text {
+            objectName: "startTitle"
+            Layout.fillWidth: true
+            text: Texts.get("StartTitle", Texts.revision)
+            color: root.ink
+            font.family: Theme.titleFamily
+            font.pixelSize: 25
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        DrumPicture {
+            objectName: "drumPicture"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillHeight: true
+            Layout.minimumHeight: 120
+            Layout.maximumHeight: 250
+            Layout.preferredWidth: Layout.maximumHeight
+            standColor: Qt.darker(root.controller.backgroundColor, 1.7)
+            // Still while the cover hides the screen.
+            running: !cover.visible
+        }
+
+        Text {
+            objectName: "startDescription"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 380
+            Layout.alignment: Qt.AlignHCenter
+            text: Texts.get("StartDescription", Texts.revision)
+            color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.92)
+            font.pixelSize: Theme.fontBody - 1
+            lineHeight: 1.1
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        PrimaryButton {
+            id: playButton
+            objectName: "playButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.preferredWidth: 232
+            Layout.preferredHeight: 80
+            fillColor: "#ffffff"
+            // The play button's image takes the background colour.
+            inkColor: root.controller.backgroundColor
+            iconName: "play"
+            iconSize: 44
+
+            SequentialAnimation on scale {
+                // A slow breath that invites the first touch.
+                running: !cover.visible && !playButton.down
+                loops: Animation.Infinite
+                NumberAnimation { to: 1.05; duration: 900; easing.type: Easing.InOutSine }
+                NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutSine }
+            }
+            onClicked: root.controller.ClickPlay()
+        }
+
+        SecondaryButton {
+            objectName: "settingsButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: content.width
+            text: Texts.get("SettingsTitle", Texts.revision)
+            iconName: "settings"
+            accent: root.ink
+            onClicked: root.controller.ClickSettings()
+        }
+    }
+
+    RoundIconButton {
         objectName: "feedbackHeart"
         visible: root.controller.feedbackHeartVisible
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 18
-        text: "\u2665"
-        font.pixelSize: 26
-        Material.foreground: "#e91e63"
-        Material.background: "white"
+        anchors.margins: 14
+        fillColor: "#ffffff"
+        iconName: "heart"
+        iconColor: Theme.heart
         onClicked: root.controller.OnClickFeedback()
     }
 
     Rectangle {
         // The start cover: up while the app decides where to go, over everything else.
+        id: cover
         objectName: "startCover"
         anchors.fill: parent
         visible: root.controller.cover !== null && root.controller.cover.visible
         color: root.controller.backgroundColor
 
-        Label {
+        Text {
             anchors.centerIn: parent
-            text: "Drumvolta"
-            font.pixelSize: 52
-            font.bold: true
-            color: "white"
+            anchors.verticalCenterOffset: -20
+            text: Texts.get("AppName", Texts.revision)
+            color: root.ink
+            font.family: Theme.titleFamily
+            font.pixelSize: Theme.fontDisplay
         }
 
         MouseArea {

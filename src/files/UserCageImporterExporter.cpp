@@ -125,8 +125,8 @@ void RestorePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPat
     const Texture picture =
         PelmoraTextureTools::LoadTexture(bigPath, ExifOrientation::ORIENTATION_NORMAL);
     const Texture thumbnail = PelmoraTextureTools::CreateTexture(
-        UserCageImporterExporter::THUMBNAIL_SIZE, UserCageImporterExporter::THUMBNAIL_SIZE,
-        picture, Color::Black(), 0.0f, 1.0f, 0.0f, 1.0f);
+        UserCageImporterExporter::THUMBNAIL_SIZE, UserCageImporterExporter::THUMBNAIL_SIZE, picture,
+        Color::Black(), 0.0f, 1.0f, 0.0f, 1.0f);
     const QByteArray png = thumbnail.EncodeToPNG(UserCageImporterExporter::THUMBNAIL_PNG_LEVEL);
     if (!png.isEmpty() && Files::WriteBytes(smallPath, png)) {
         job.written.append(smallPath);

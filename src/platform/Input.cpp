@@ -25,9 +25,13 @@ Input::~Input() {
     }
 }
 
-Input* Input::Instance() { return inputInstance; }
+Input* Input::Instance() {
+    return inputInstance;
+}
 
-void Input::PostBackKeyReleased() { ++pendingBackReleases; }
+void Input::PostBackKeyReleased() {
+    ++pendingBackReleases;
+}
 
 bool Input::BackKeyReleasedThisFrame() {
     return inputInstance && inputInstance->backReleasedThisFrame;
@@ -56,7 +60,9 @@ void Input::PostPinch(QVector2D centre, float distanceChange) {
     PostTouch(PINCH_FINGER_ID_B, TouchPhase::Moved, pinchCentre + half);
 }
 
-int Input::TouchCount() { return inputInstance ? int(inputInstance->touches.size()) : 0; }
+int Input::TouchCount() {
+    return inputInstance ? int(inputInstance->touches.size()) : 0;
+}
 
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= TouchCount()) {
@@ -82,11 +88,10 @@ void Input::EndIdlePinch() {
     if (!pinchActive) {
         return;
     }
-    const bool waiting = std::any_of(pendingTouches.begin(), pendingTouches.end(),
-                                     [](const TouchEvent& event) {
-                                         return event.fingerId == PINCH_FINGER_ID_A ||
-                                                event.fingerId == PINCH_FINGER_ID_B;
-                                     });
+    const bool waiting =
+        std::any_of(pendingTouches.begin(), pendingTouches.end(), [](const TouchEvent& event) {
+            return event.fingerId == PINCH_FINGER_ID_A || event.fingerId == PINCH_FINGER_ID_B;
+        });
     if (!pinchSinceLatch && !waiting) {
         const QVector2D half(pinchDistance * 0.5f, 0.0f);
         PostTouch(PINCH_FINGER_ID_A, TouchPhase::Ended, pinchCentre - half);

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QVector2D>
-
 #include <deque>
 #include <vector>
 

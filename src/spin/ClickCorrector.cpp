@@ -14,7 +14,9 @@ ClickCorrector* clickCorrectorInstance = nullptr;
 
 // The app controller always links this file, so the touch area every screen may place is
 // registered here, with the app itself.
-void RegisterTouchTypes() { TouchInputArea::RegisterQmlType(); }
+void RegisterTouchTypes() {
+    TouchInputArea::RegisterQmlType();
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ ClickCorrector::~ClickCorrector() {
     }
 }
 
-ClickCorrector* ClickCorrector::Instance() { return clickCorrectorInstance; }
+ClickCorrector* ClickCorrector::Instance() {
+    return clickCorrectorInstance;
+}
 
 int ClickCorrector::DragThresholdForDpi(float dpi) {
     if (!(dpi > 0.0f)) {

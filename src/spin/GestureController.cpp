@@ -8,7 +8,9 @@
 #include "platform/Screen.h"
 #include "tools/PelmoraTools.h"
 
-GestureController::GestureController(QObject* parent) : Behaviour(parent) { Reset(); }
+GestureController::GestureController(QObject* parent) : Behaviour(parent) {
+    Reset();
+}
 
 void GestureController::Reset() {
     lastPosition = QVector2D();
@@ -59,9 +61,9 @@ bool GestureController::CheckZoom() {
     }
     const Touch first = Input::GetTouch(0);
     const Touch second = Input::GetTouch(1);
-    const float previous = ((first.position - first.deltaPosition) -
-                            (second.position - second.deltaPosition))
-                               .length();
+    const float previous =
+        ((first.position - first.deltaPosition) - (second.position - second.deltaPosition))
+            .length();
     const float current = (first.position - second.position).length();
     if (std::abs(previous - current) >= zoomMinThreshold) {
         onZoom(previous - current);

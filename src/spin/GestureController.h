@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QVector2D>
-
 #include <deque>
 #include <functional>
 #include <limits>
@@ -75,7 +74,9 @@ public:
     void SetCenterOnScreen(QVector2D windowPosition) { position = ScreenToWorld(windowPosition); }
     QVector2D ScreenToWorld(QVector2D windowPosition) const;
     // Empty: the default world of window pixels, y up.
-    void SetScreenToWorld(ScreenToWorldFunction conversion) { screenToWorld = std::move(conversion); }
+    void SetScreenToWorld(ScreenToWorldFunction conversion) {
+        screenToWorld = std::move(conversion);
+    }
 
 protected:
     void Update() override;

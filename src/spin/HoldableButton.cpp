@@ -37,7 +37,8 @@ void HoldableButton::EnableButton(bool enable) {
     const bool changed = isButtonEnabled != enable;
     isButtonEnabled = enable;
     if (imageButton) {
-        imageButton = WithAlpha(*imageButton, enable ? ENABLED_BUTTON_ALPHA : DISABLED_BUTTON_ALPHA);
+        imageButton =
+            WithAlpha(*imageButton, enable ? ENABLED_BUTTON_ALPHA : DISABLED_BUTTON_ALPHA);
     }
     if (imageIconButton) {
         imageIconButton =
@@ -52,10 +53,18 @@ void HoldableButton::EnableButton(bool enable) {
     }
 }
 
-void HoldableButton::OnPointerDown() { Press(); }
-void HoldableButton::OnPointerEnter() { Press(); }
-void HoldableButton::OnPointerUp() { Release(); }
-void HoldableButton::OnPointerExit() { Release(); }
+void HoldableButton::OnPointerDown() {
+    Press();
+}
+void HoldableButton::OnPointerEnter() {
+    Press();
+}
+void HoldableButton::OnPointerUp() {
+    Release();
+}
+void HoldableButton::OnPointerExit() {
+    Release();
+}
 
 void HoldableButton::Press() {
     if (!isButtonEnabled) {
@@ -100,5 +109,9 @@ void HoldableButton::SetImageIconButton(std::optional<Color> colour) {
     emit colorsChanged();
 }
 
-QColor HoldableButton::ButtonColor() const { return ToQColor(imageButton); }
-QColor HoldableButton::IconColor() const { return ToQColor(imageIconButton); }
+QColor HoldableButton::ButtonColor() const {
+    return ToQColor(imageButton);
+}
+QColor HoldableButton::IconColor() const {
+    return ToQColor(imageIconButton);
+}

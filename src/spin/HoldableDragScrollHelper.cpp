@@ -1,14 +1,15 @@
 #include "spin/HoldableDragScrollHelper.h"
 
 #include <QVariant>
-
 #include <algorithm>
 
 #include "platform/Log.h"
 
 namespace {
 
-double Read(const QObject* object, const char* name) { return object->property(name).toDouble(); }
+double Read(const QObject* object, const char* name) {
+    return object->property(name).toDouble();
+}
 
 // How far a Flickable's content can move vertically.
 double ScrollRange(const QObject* flickable) {

@@ -28,7 +28,9 @@ void TouchInputArea::RegisterQmlType() {
     qmlRegisterType<TouchInputArea>("Drumvolta", 1, 0, "TouchInputArea");
 }
 
-QObject* TouchInputArea::GestureControllerObject() const { return gestureController; }
+QObject* TouchInputArea::GestureControllerObject() const {
+    return gestureController;
+}
 
 void TouchInputArea::SetGestureControllerObject(QObject* controller) {
     auto* gestures = qobject_cast<GestureController*>(controller);

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QQuickItem>
-
 #include <set>
 
 class GestureController;

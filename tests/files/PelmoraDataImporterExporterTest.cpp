@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BlanksAndCarriageReturnTrimmed", "  order:2,0,1 \r", true, "order", "2,0,1"},
         LineCase{"BlankAfterColonKept", "order: 2,0,1", true, "order", " 2,0,1"},
         LineCase{"EmptyValue", "picture:", true, "picture", ""},
-        LineCase{"NoColon", "picture", false, "", ""},
-        LineCase{"EmptyLine", "", false, "", ""},
+        LineCase{"NoColon", "picture", false, "", ""}, LineCase{"EmptyLine", "", false, "", ""},
         LineCase{"ValueWithColons", "a:b:c", true, "a", "b:c"},
         LineCase{"LeadingColonEmptyKey", ":v", true, "", "v"},
         LineCase{"KeyIsCaseKept", "Name:x", true, "Name", "x"},
@@ -128,12 +127,21 @@ struct IntCase {
 
 TEST(DataCodecReadTest, IntegerFieldTable) {
     const IntCase cases[] = {
-        {"12", true, 12},          {" 12", true, 12},       {"-7", true, -7},
-        {"+7", true, 7},           {"12x", false, 99},      {"", false, 99},
-        {"-", false, 99},          {"1 2", false, 99},      {"0x10", false, 99},
-        {"2147483647", true, 2147483647},                   {"2147483648", false, 99},
-        {"-2147483648", true, -2147483647 - 1},             {"-2147483649", false, 99},
-        {"99999999999999999999999", false, 99},             {"1.5", false, 99},
+        {"12", true, 12},
+        {" 12", true, 12},
+        {"-7", true, -7},
+        {"+7", true, 7},
+        {"12x", false, 99},
+        {"", false, 99},
+        {"-", false, 99},
+        {"1 2", false, 99},
+        {"0x10", false, 99},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 99},
+        {"-2147483648", true, -2147483647 - 1},
+        {"-2147483649", false, 99},
+        {"99999999999999999999999", false, 99},
+        {"1.5", false, 99},
         {"\xD9\xA1", false, 99},  // an Arabic-Indic digit is not a decimal digit here
     };
     for (const IntCase& c : cases) {
@@ -156,8 +164,8 @@ TEST(DataCodecReadTest, YesNoFieldIsTrueOnlyForExactlyTrue) {
         const char* line;
         bool matched;
         bool result;
-    } cases[] = {{"b:true", true, true},   {"b:TRUE", true, false}, {"b:1", true, false},
-                 {"b:True", true, false},  {"b:", true, false},     {"c:true", false, true}};
+    } cases[] = {{"b:true", true, true},  {"b:TRUE", true, false}, {"b:1", true, false},
+                 {"b:True", true, false}, {"b:", true, false},     {"c:true", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         qsizetype position = 0;
@@ -180,10 +188,10 @@ TEST(DataCodecReadTest, ColourFieldTable) {
         {"c:808080FF", true, true, {g, g, g, 1.0f}},
         {"c:80808000", true, true, {g, g, g, 1.0f}},  // alpha is not read
         {"c:ff0000", true, true, {1.0f, 0.0f, 0.0f, 1.0f}},
-        {"c:FFF", true, true, Color::Clear()},         // too short: transparent black
+        {"c:FFF", true, true, Color::Clear()},  // too short: transparent black
         {"c:", true, true, Color::Clear()},
-        {"c:GG0000FF", true, false, dflt},             // not hex: the default, and told so
-        {"c:FF00\xC3\xA9", true, false, dflt},
+        {"c:GG0000FF", true, false, dflt},  // not hex: the default, and told so
+        {"c:FF00\xC3\xA9\xC3\xA9", true, false, dflt},
         {"d:FF0000FF", false, true, dflt},
     };
     for (const auto& c : cases) {
@@ -205,10 +213,9 @@ TEST(DataCodecReadTest, ColourFieldTable) {
 TEST(DataCodecReadTest, WrittenLinesReadBack) {
     const Color colour{0.1f, 0.2f, 0.3f, 1.0f};
     const QString text = QStringLiteral("ünï:côdé 日本");
-    const QByteArray data = Codec::KeyValueToString("t", text) + "\n" +
-                            Codec::KeyValueToString("i", -42) + "\n" +
-                            Codec::KeyValueToString("b", true) + "\n" +
-                            Codec::KeyValueToString("c", colour);
+    const QByteArray data =
+        Codec::KeyValueToString("t", text) + "\n" + Codec::KeyValueToString("i", -42) + "\n" +
+        Codec::KeyValueToString("b", true) + "\n" + Codec::KeyValueToString("c", colour);
     qsizetype position = 0;
     QString t;
     int i = 0;
@@ -230,7 +237,12 @@ TEST(DataCodecBinaryTest, HexAndBinaryReads) {
     EXPECT_EQ(Codec::HexStringFromBytes(QByteArray("\x0A\xFF", 2)), "0aff");
     EXPECT_EQ(Codec::HexStringFromBytes(QByteArray()), "");
 
-    QByteArray bytes("\xFF\xFF\xFF\xFE" "\x00\x00\x01\x00" "h\xC3\xA9!" "ab", 14);
+    QByteArray bytes(
+        "\xFF\xFF\xFF\xFE"
+        "\x00\x00\x01\x00"
+        "h\xC3\xA9!"
+        "ab",
+        14);
     QBuffer buffer(&bytes);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     EXPECT_EQ(Codec::ReadIntBigEndianFromBinary(buffer), -2);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QVector2D>
-
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -64,8 +63,8 @@ TEST_F(GestureFixture, SwipeStrengthFollowsTheTurnRateAroundTheCentre) {
         float degreesPerSecond;
         std::optional<float> strength;
     } cases[] = {
-        {900.0f, 1.0f}, {450.0f, 0.5f}, {-450.0f, -0.5f}, {-900.0f, -1.0f},
-        {150.0f, std::nullopt}, {-150.0f, std::nullopt},
+        {900.0f, 1.0f},   {450.0f, 0.5f},         {-450.0f, -0.5f},
+        {-900.0f, -1.0f}, {150.0f, std::nullopt}, {-150.0f, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degreesPerSecond);
@@ -103,7 +102,8 @@ TEST_F(GestureFixture, ATapIsNoSwipeAndOnlyRecentPointsCount) {
     }
     for (int frame = 0; frame < 30; ++frame) {
         Touch(0, TouchPhase::Moved, OnCircle(angle));
-        EXPECT_LE(loop.RealTimeSinceStartup() - controller.GesturePoints().front().time, 0.2 + 1e-9);
+        EXPECT_LE(loop.RealTimeSinceStartup() - controller.GesturePoints().front().time,
+                  0.2 + 1e-9);
     }
     Touch(0, TouchPhase::Ended, OnCircle(angle));
     EXPECT_TRUE(swipes.empty());
@@ -196,10 +196,10 @@ TEST_F(GestureFixture, WorkingZonesBoundWhereADragMayGoOn) {
         QVector2D position;  // relative to the centre, world axes
         bool inside;
     } cases[] = {
-        {GestureController::WorkingZoneType::Round, {60, 80}, true},    // length 100
-        {GestureController::WorkingZoneType::Round, {30, 30}, false},   // inside the hole
-        {GestureController::WorkingZoneType::Round, {150, 150}, false}, // beyond the edge
-        {GestureController::WorkingZoneType::Round, {50, 0}, false},    // on the bound: out
+        {GestureController::WorkingZoneType::Round, {60, 80}, true},     // length 100
+        {GestureController::WorkingZoneType::Round, {30, 30}, false},    // inside the hole
+        {GestureController::WorkingZoneType::Round, {150, 150}, false},  // beyond the edge
+        {GestureController::WorkingZoneType::Round, {50, 0}, false},     // on the bound: out
         {GestureController::WorkingZoneType::Square, {100, -100}, true},
         {GestureController::WorkingZoneType::Square, {100, 10}, false},  // |y| too small
         {GestureController::WorkingZoneType::Square, {-100, 210}, false},
@@ -208,8 +208,8 @@ TEST_F(GestureFixture, WorkingZonesBoundWhereADragMayGoOn) {
     controller.SetWorkingZoneMin(50.0f);
     controller.SetWorkingZoneMax(200.0f);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.position.x() << ","
-                                        << c.position.y());
+        SCOPED_TRACE(testing::Message()
+                     << int(c.type) << " " << c.position.x() << "," << c.position.y());
         controller.SetZoneType(c.type);
         drags.clear();
         const QVector2D window = centre + QVector2D(c.position.x(), -c.position.y());

@@ -2,7 +2,6 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-
 #include <memory>
 #include <vector>
 
@@ -24,7 +23,9 @@ protected:
     HoldableFixture() {
         step = loop.Subscribe(FrameStage::Screen, [this] { button.RunFrame(); });
         button.InitializeHoldableButton(
-            [this](float seconds) { events.push_back({loop.RealTimeSinceStartup(), seconds}); },
+            [this](float seconds) {
+                events.push_back({loop.RealTimeSinceStartup(), seconds});
+            },
             0.1f);
         loop.RunFrames(10, FRAME);  // the app has been running for a while
     }
@@ -138,8 +139,8 @@ TEST(HoldableDragScrollHelper, StepsDependOnTheRowsOfTheList) {
         int columns;
         float step;
     } cases[] = {
-        {30, 1, 0.1f / 29}, {30, 2, 0.1f / 13}, {5, 1, 0.1f / 4},  {4, 1, 0.1f / 3},
-        {3, 1, 0.05f},      {0, 1, 0.05f},      {10, 0, 0.05f},    {10, -1, 0.05f},
+        {30, 1, 0.1f / 29}, {30, 2, 0.1f / 13}, {5, 1, 0.1f / 4}, {4, 1, 0.1f / 3},
+        {3, 1, 0.05f},      {0, 1, 0.05f},      {10, 0, 0.05f},   {10, -1, 0.05f},
     };
     HoldableDragScrollHelper helper;
     for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 
 #include <QQuickWindow>
 #include <QTest>
-
 #include <vector>
 
 #include "platform/FrameLoop.h"
@@ -39,20 +38,36 @@ protected:
 };
 
 TEST_F(TouchFixture, EventsBetweenFramesBecomeOnePhasePerFrame) {
-    // Down, two moves and up all before one frame: still Began, Moved, Ended in turn.
+    // Down, two moves and up all before one frame: the touch-down still gets a frame of its
+    // own, then the moves and the lift come together.
     input.PostTouch(7, TouchPhase::Began, {10, 10});
     input.PostTouch(7, TouchPhase::Moved, {15, 10});
     input.PostTouch(7, TouchPhase::Moved, {20, 12});
     input.PostTouch(7, TouchPhase::Ended, {22, 12});
-    loop.RunFrames(5);
-    ASSERT_EQ(seen.size(), 5u);
+    loop.RunFrames(3);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].phase, TouchPhase::Began);
     EXPECT_EQ(seen[0].position, QVector2D(10, 10));
-    EXPECT_EQ(seen[1].phase, TouchPhase::Moved);
-    EXPECT_EQ(seen[1].delta, QVector2D(10, 2));  // both moves of the frame together
-    EXPECT_EQ(seen[2].phase, TouchPhase::Ended);
-    EXPECT_EQ(seen[2].delta, QVector2D(2, 0));
-    EXPECT_EQ(seen[3].count, 0);
+    EXPECT_EQ(seen[0].delta, QVector2D());
+    EXPECT_EQ(seen[1].phase, TouchPhase::Ended);
+    EXPECT_EQ(seen[1].position, QVector2D(22, 12));
+    EXPECT_EQ(seen[1].delta, QVector2D(12, 2));
+    EXPECT_EQ(seen[2].count, 0);
+
+    // A lift and a new touch-down of the same finger before one frame stay two frames.
+    seen.clear();
+    input.PostTouch(1, TouchPhase::Began, {0, 0});
+    loop.RunFrames(1);
+    input.PostTouch(1, TouchPhase::Ended, {4, 0});
+    input.PostTouch(1, TouchPhase::Began, {50, 50});
+    loop.RunFrames(3);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].phase, TouchPhase::Ended);
+    EXPECT_EQ(seen[2].phase, TouchPhase::Began);
+    EXPECT_EQ(seen[2].position, QVector2D(50, 50));
+    EXPECT_EQ(seen[3].phase, TouchPhase::Stationary);
+    input.PostTouch(1, TouchPhase::Ended, {50, 50});
+    loop.RunFrames(2);
 
     // A finger that stays down is stationary; a cancel keeps its last position.
     seen.clear();
@@ -104,8 +119,8 @@ TEST_F(TouchFixture, AMouseDragOnTheAreaIsOneFingerAndCtrlWheelIsAPinch) {
     EXPECT_EQ(seen[0].count, 0);
 
     seen.clear();
-    QWheelEvent wheel({200, 200}, window.mapToGlobal(QPointF(200, 200)), {}, {0, 120},
-                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel({200, 200}, window.mapToGlobal(QPointF(200, 200)), {}, {0, 120}, Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&window, &wheel);
     loop.RunFrames(2);
     ASSERT_EQ(seen.size(), 2u);

@@ -13,6 +13,7 @@
 
 #include "core/DrumvoltaApp.h"
 #include "device/PelmoraToast.h"
+#include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -48,6 +49,7 @@ ViewHarness::ViewHarness(AppServices::Options options) {
     }
     previousHandler = qInstallMessageHandler(CollectQmlWarnings);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    Fonts::Load();
     options.dataFolder = data.Path();
     if (!options.seed) {
         options.seed = 7;

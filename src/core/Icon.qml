@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A small vector icon drawn on a 24-unit grid and scaled to `size`: "back", "close", "add",
+// "check", "chevron", "play", "heart", "settings", "more", "drag". An unknown name draws nothing.
+Item {
+    id: root
+
+    property string name: ""
+    property color color: Theme.textPrimary
+    property real size: 24
+
+    implicitWidth: size
+    implicitHeight: size
+
+    readonly property var shapes: ({
+        "back": { d: "M19 12 H5.5 M11 5.5 L4.5 12 L11 18.5", fill: false },
+        "close": { d: "M6.5 6.5 L17.5 17.5 M17.5 6.5 L6.5 17.5", fill: false },
+        "add": { d: "M12 5 V19 M5 12 H19", fill: false },
+        "check": { d: "M5 12.5 L10 17.5 L19 7", fill: false },
+        "chevron": { d: "M9.5 5.5 L16 12 L9.5 18.5", fill: false },
+        "drag": { d: "M5 8 H19 M5 12 H19 M5 16 H19", fill: false },
+        "play": { d: "M8 4.8 L19.5 12 L8 19.2 Z", fill: true },
+        "heart": { d: "M12 20.5 C7.5 17 3 13.4 3 8.9 C3 6 5.2 3.8 7.9 3.8 C9.6 3.8 11.1 4.7 12 6.1 "
+                      + "C12.9 4.7 14.4 3.8 16.1 3.8 C18.8 3.8 21 6 21 8.9 C21 13.4 16.5 17 12 20.5 Z",
+                   fill: true },
+        "more": { d: root.dots(), fill: true },
+        "settings": { d: root.gear(), fill: true }
+    })
+    readonly property var shape: shapes[name] !== undefined ? shapes[name] : null
+
+    function circle(cx, cy, r) {
+        return "M" + (cx + r) + " " + cy + " A" + r + " " + r + " 0 1 0 " + (cx - r) + " " + cy
+             + " A" + r + " " + r + " 0 1 0 " + (cx + r) + " " + cy + " Z ";
+    }
+
+    function dots() {
+        return circle(12, 5.5, 2) + circle(12, 12, 2) + circle(12, 18.5, 2);
+    }
+
+    // Eight teeth round a wheel with a hole in the middle.
+    function gear() {
+        const teeth = 8, outer = 10.6, inner = 8.1, hole = 3.3;
+        const step = 2 * Math.PI / teeth;
+        const point = function(r, a) {
+            return (12 + r * Math.cos(a)).toFixed(3) + " " + (12 + r * Math.sin(a)).toFixed(3);
+        };
+        let d = "";
+        for (let i = 0; i < teeth; ++i) {
+            const a = i * step;
+            d += (i === 0 ? "M" : " L") + point(inner, a - step * 0.3)
+               + " L" + point(outer, a - step * 0.18) + " L" + point(outer, a + step * 0.18)
+               + " L" + point(inner, a + step * 0.3)
+               + " A" + inner + " " + inner + " 0 0 1 " + point(inner, a + step * 0.7);
+        }
+        return d + " Z " + circle(12, 12, hole);
+    }
+
+    Item {
+        // Drawn at twice the size and with multisampling, so edges stay smooth when scaled.
+        anchors.fill: parent
+        visible: root.shape !== null
+        layer.enabled: visible
+        layer.samples: 4
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
+
+        Shape {
+            width: 24
+            height: 24
+            scale: root.size / 24
+            transformOrigin: Item.TopLeft
+
+            ShapePath {
+                fillColor: root.shape && root.shape.fill ? root.color : "transparent"
+                fillRule: ShapePath.OddEvenFill
+                strokeColor: root.color
+                strokeWidth: root.shape && root.shape.fill ? 1 : 2.4
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                PathSvg { path: root.shape ? root.shape.d : "" }
+            }
+        }
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+
+// The main action of a screen: a big rounded pill filled with the app's colour (or any
+// `fillColor`), with an optional icon before the text. On the app's colour itself, give it a
+// white fill; the ink follows the fill.
+T.Button {
+    id: control
+
+    property color fillColor: Theme.background
+    property color inkColor: Theme.textOn(fillColor)
+    property string iconName: ""
+    property real iconSize: 26
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    topInset: 4
+    bottomInset: 4
+    leftPadding: 28
+    rightPadding: 28
+    topPadding: 12
+    bottomPadding: 12
+    spacing: 10
+
+    font.pixelSize: Theme.fontButton
+    font.weight: Font.Bold
+    font.capitalization: Font.MixedCase
+    Material.elevation: control.down ? 8 : 3
+
+    contentItem: Row {
+        spacing: control.spacing
+        // Centred inside the padding, whatever width the button is given.
+        leftPadding: Math.max(0, (control.availableWidth - implicitWidth) / 2)
+
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.iconName !== ""
+            name: control.iconName
+            size: control.iconSize
+            color: control.enabled ? control.inkColor : Theme.textSecondary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.text !== ""
+            width: Math.min(implicitWidth, control.availableWidth
+                            - (control.iconName !== "" ? control.iconSize + control.spacing : 0))
+            text: control.text
+            font: control.font
+            color: control.enabled ? control.inkColor : Theme.textSecondary
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: 60
+        radius: height / 2
+        color: control.enabled ? control.fillColor : "#d3d6dd"
+
+        layer.enabled: control.enabled
+        layer.effect: ElevationEffect {
+            elevation: control.Material.elevation
+        }
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: height / 2
+            pressed: control.pressed
+            anchor: control
+            active: control.enabled && (control.down || control.visualFocus || control.hovered)
+            color: Qt.rgba(control.inkColor.r, control.inkColor.g, control.inkColor.b, 0.2)
+        }
+    }
+}

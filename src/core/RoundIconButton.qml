@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+
+// A round, touch-sized button showing one Icon: back, close, the feedback heart, menus.
+// Without a fill it is flat, as in a title bar.
+T.Button {
+    id: control
+
+    property string iconName: ""
+    property color iconColor: Theme.onBackground
+    property color fillColor: "transparent"
+    property real iconSize: 26
+
+    implicitWidth: Theme.touchSize
+    implicitHeight: Theme.touchSize
+    padding: 0
+    Material.elevation: fillColor.a > 0 ? (control.down ? 6 : 2) : 0
+
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            name: control.iconName
+            size: control.iconSize
+            color: control.iconColor
+            opacity: control.enabled ? 1 : 0.4
+        }
+    }
+
+    background: Rectangle {
+        radius: width / 2
+        color: control.fillColor
+
+        layer.enabled: control.fillColor.a > 0
+        layer.effect: ElevationEffect {
+            elevation: control.Material.elevation
+        }
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: width / 2
+            pressed: control.pressed
+            anchor: control
+            active: control.enabled && (control.down || control.visualFocus || control.hovered)
+            color: Qt.rgba(control.iconColor.r, control.iconColor.g, control.iconColor.b, 0.22)
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+
+// A lesser action beside a PrimaryButton: a pill tinted lightly with `accent`, with the text in
+// `accent`. On the app's colour, set accent to Theme.onBackground.
+T.Button {
+    id: control
+
+    property color accent: Theme.background
+    property string iconName: ""
+    property real iconSize: 22
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    topInset: 4
+    bottomInset: 4
+    leftPadding: 24
+    rightPadding: 24
+    topPadding: 10
+    bottomPadding: 10
+    spacing: 8
+
+    font.pixelSize: Theme.fontBody
+    font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
+
+    contentItem: Row {
+        spacing: control.spacing
+        leftPadding: Math.max(0, (control.availableWidth - implicitWidth) / 2)
+
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.iconName !== ""
+            name: control.iconName
+            size: control.iconSize
+            color: control.accent
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.text !== ""
+            width: Math.min(implicitWidth, control.availableWidth
+                            - (control.iconName !== "" ? control.iconSize + control.spacing : 0))
+            text: control.text
+            font: control.font
+            color: control.accent
+            elide: Text.ElideRight
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 120
+        implicitHeight: 52
+        radius: height / 2
+        color: Qt.rgba(control.accent.r, control.accent.g, control.accent.b, control.down ? 0.26 : 0.16)
+        border.width: 2
+        border.color: Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.45)
+        opacity: control.enabled ? 1 : 0.5
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: height / 2
+            pressed: control.pressed
+            anchor: control
+            active: control.enabled && (control.down || control.visualFocus || control.hovered)
+            color: Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.18)
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Drumvolta
+
+// The colour chooser (an OverlayChooseColour): palette grid or HSV picker in a tab frame.
+Item {
+    id: root
+    objectName: "overlayChooseColour"
+
+    required property QtObject controller
+
+    OverlayTabFrame {
+        id: frame
+        anchors.fill: parent
+        tabController: root.controller.tabController
+        tabIcon: Component {
+            Item {
+                // iconName and iconColor come from the tab button's Loader.
+                implicitWidth: 30
+                implicitHeight: 30
+                Grid {
+                    visible: iconName === "palette"
+                    anchors.centerIn: parent
+                    columns: 2
+                    spacing: 4
+                    Repeater {
+                        model: 4
+                        Rectangle {
+                            width: 12
+                            height: 12
+                            radius: 6
+                            color: iconColor
+                        }
+                    }
+                }
+                Rectangle {
+                    // A hue ring for the free picker.
+                    visible: iconName === "picker"
+                    anchors.centerIn: parent
+                    width: 28
+                    height: 28
+                    radius: 14
+                    opacity: iconColor.a
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: "#ff3b3b" }
+                        GradientStop { position: 0.33; color: "#ffe53b" }
+                        GradientStop { position: 0.66; color: "#3bd1ff" }
+                        GradientStop { position: 1.0; color: "#c43bff" }
+                    }
+                    border.width: 3
+                    border.color: iconColor
+                }
+            }
+        }
+
+        ColorPaletteGrid {
+            objectName: "paletteGrid"
+            anchors.fill: parent
+            visible: palette !== null
+            palette: root.controller.paletteContent
+            interactive: root.controller.verticalScrollEnabled
+        }
+
+        HsvColorPicker {
+            objectName: "CustomColorPicker"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: Theme.margin
+            visible: picker !== null
+            picker: root.controller.customColorPicker
+        }
+    }
+}

@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Drumvolta
+
+// The frame of a tabbed overlay (an OverlayTabController): a dimmed backdrop, a card with the
+// title, the tab row, the body given as children, and back and OK at the bottom, where a
+// thumb reaches them. `tabIcon` draws a tab's icon from its iconName.
+Item {
+    id: root
+
+    required property QtObject tabController
+    property Component tabIcon: null
+    default property alias body: bodyArea.data
+    readonly property alias bodyItem: bodyArea
+
+    Rectangle {
+        // Also keeps touches from reaching the screen below.
+        anchors.fill: parent
+        color: root.tabController.backgroundDimmed ? Theme.dim : "#59000000"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {}
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "overlayCard"
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        anchors.topMargin: 36
+        anchors.bottomMargin: 24
+        radius: Theme.radius
+        color: Theme.surface
+        clip: true
+
+        Rectangle {
+            id: header
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: Theme.titleBarHeight + (tabRow.visible ? tabRow.height : 0)
+            color: Theme.backgroundDark
+
+            Label {
+                id: title
+                objectName: "overlayTitle"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: Theme.margin
+                anchors.rightMargin: Theme.margin
+                height: Theme.titleBarHeight
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: root.tabController.titleText
+                color: "white"
+                font.pixelSize: Theme.fontHeading
+                font.bold: root.tabController.titleFont === ""
+                font.family: root.tabController.titleFont !== "" ? root.tabController.titleFont
+                                                                  : Theme.titleFamilies[0]
+            }
+
+            Row {
+                id: tabRow
+                objectName: "overlayTabRow"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: title.bottom
+                height: Theme.touchSize
+                visible: root.tabController.tabHeaderVisible
+
+                Repeater {
+                    model: root.tabController.tabs
+
+                    delegate: Item {
+                        id: tabButton
+                        required property QtObject modelData
+                        required property int index
+                        objectName: "overlayTab" + index
+                        width: tabRow.width / Math.max(1, root.tabController.tabs.length)
+                        height: tabRow.height
+
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Loader {
+                                anchors.verticalCenter: parent.verticalCenter
+                                sourceComponent: root.tabIcon
+                                active: root.tabIcon !== null
+                                property string iconName: tabButton.modelData.iconName
+                                property color iconColor: tabButton.modelData.activeImageColor
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: text !== ""
+                                text: tabButton.modelData.text
+                                color: tabButton.modelData.textColor
+                                font.pixelSize: Theme.fontBody
+                                font.bold: true
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: parent.width * 0.6
+                            height: 4
+                            radius: 2
+                            color: "white"
+                            visible: tabButton.modelData.activeBorderVisible
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: root.tabController.OnTabClick(tabButton.index)
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: bodyArea
+            objectName: "overlayBody"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: header.bottom
+            anchors.bottom: buttons.top
+        }
+
+        Rectangle {
+            id: buttons
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.touchSize + 20
+            color: Theme.surfaceVariant
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: 1
+                color: Theme.divider
+            }
+
+            RoundButton {
+                objectName: "overlayBackButton"
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.margin
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.touchSize
+                height: Theme.touchSize
+                flat: true
+                onClicked: root.tabController.OnClickBack()
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "back"
+                        color: Theme.textPrimary
+                        size: 28
+                    }
+                }
+            }
+
+            RoundButton {
+                objectName: "overlayOkButton"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.margin
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.touchSize * 2
+                height: Theme.touchSize
+                radius: height / 2
+                highlighted: true
+                Material.accent: Theme.backgroundDark
+                onClicked: root.tabController.OnClickOk()
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "check"
+                        color: "white"
+                        size: 30
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The import screen: a spinner while the file is read, then how the import went.
+Item {
+    id: root
+    required property QtObject controller
+
+    Rectangle {
+        anchors.fill: parent
+        color: app ? app.backgroundColor : "#009688"
+    }
+
+    ToolBar {
+        id: bar
+        width: parent.width
+        Material.background: Qt.darker(app ? app.backgroundColor : "#009688", 1.15)
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                text: "\u2190"
+                font.pixelSize: 24
+                Material.foreground: "white"
+                onClicked: root.controller.ClickBack()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: root.controller.screenTitle
+                color: "white"
+                font.pixelSize: 22
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Pane {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 20
+        Material.elevation: 4
+        Material.background: "white"
+        padding: 20
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+
+            Label {
+                objectName: "cageName"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: root.controller.title
+                textFormat: Text.PlainText
+                font.pixelSize: 24
+                font.bold: true
+                wrapMode: Text.Wrap
+                visible: text.length > 0
+            }
+
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                running: root.controller.loading
+                visible: root.controller.loading
+            }
+
+            ColumnLayout {
+                objectName: "results"
+                Layout.fillWidth: true
+                visible: root.controller.resultsVisible
+                spacing: 12
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    width: 72
+                    height: 72
+                    radius: 36
+                    color: root.controller.resultColor
+                    Label {
+                        anchors.centerIn: parent
+                        text: ["\u2713", "!", "\u2715"][root.controller.result]
+                        font.pixelSize: 40
+                        font.bold: true
+                        color: root.controller.result === 1 ? "#333333" : "white"
+                    }
+                }
+
+                Label {
+                    objectName: "resultTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: root.controller.resultTitle
+                    font.pixelSize: 20
+                    font.bold: true
+                    // Yellow on white needs a darker edge to stay readable.
+                    color: root.controller.result === 1 ? Qt.darker(root.controller.resultColor, 1.6)
+                                                        : Qt.darker(root.controller.resultColor, 1.25)
+                }
+
+                Label {
+                    objectName: "resultDetails"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: root.controller.resultDetails
+                    visible: text.length > 0
+                    color: "#424242"
+                }
+
+                Button {
+                    objectName: "okButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 160
+                    text: "OK"
+                    highlighted: true
+                    Material.accent: app ? app.backgroundColor : "#009688"
+                    onClicked: root.controller.OnButtonOk()
+                }
+            }
+        }
+    }
+}

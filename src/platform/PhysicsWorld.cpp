@@ -1,0 +1,357 @@
+#include "platform/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/PhysicsListener.h"
+
+namespace {
+
+// A new contact counts once its deepest point is this close; an existing one lasts while
+// Bullet keeps any point. The gap keeps resting contacts from flickering in and out.
+constexpr btScalar kTouchDistance = 0.001f;
+
+// A compound that keeps its children alive.
+class OwningCompoundShape : public btCompoundShape {
+public:
+    explicit OwningCompoundShape(int parts) : btCompoundShape(true, parts) {}
+    void Add(const std::shared_ptr<btCollisionShape>& shape, const btTransform& transform) {
+        children.push_back(shape);
+        addChildShape(transform, shape.get());
+    }
+
+private:
+    std::vector<std::shared_ptr<btCollisionShape>> children;
+};
+
+}  // namespace
+
+btTypedConstraint* PhysicsWorld::Joint::Native() const {
+    return hinge ? static_cast<btTypedConstraint*>(hinge->Native()) : constraint.get();
+}
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings(worldSettings) {
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    if (settings.bulletDefaults) {
+        broadphase = std::make_unique<btDbvtBroadphase>();
+    } else {
+        // Sweep and prune suits a crowd of bodies that each move a little per step.
+        broadphase = std::make_unique<btAxisSweep3>(settings.worldMin, settings.worldMax);
+    }
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamicsWorld = std::make_unique<btDiscreteDynamicsWorld>(
+        dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    dynamicsWorld->setGravity(settings.gravity);
+    if (!settings.bulletDefaults) {
+        btContactSolverInfo& info = dynamicsWorld->getSolverInfo();
+        info.m_numIterations = settings.solverIterations;
+        // Pushes penetrating bodies apart without adding energy, so piles do not pop.
+        info.m_splitImpulse = 1;
+    }
+    gDeactivationTime = settings.deactivationSeconds;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    Detach();
+    for (Joint& joint : joints) {
+        dynamicsWorld->removeConstraint(joint.Native());
+    }
+    joints.clear();
+    bodies.clear();
+}
+
+void PhysicsWorld::Attach(FrameLoop& loop, float fixedStep) {
+    loop.SetFixedDeltaTime(fixedStep);
+    FrameLoop* frameLoop = &loop;
+    stepSubscription = loop.Subscribe(FrameStage::FixedStep,
+                                      [this, frameLoop] { Step(frameLoop->FixedDeltaTime()); });
+    eventSubscription = loop.Subscribe(FrameStage::PhysicsEvents, [this] { DeliverEvents(); });
+}
+
+void PhysicsWorld::Detach() {
+    stepSubscription.Reset();
+    eventSubscription.Reset();
+}
+
+std::uint64_t PhysicsWorld::AddBeforeStep(StepCallback callback) {
+    const std::uint64_t id = nextCallbackId++;
+    beforeStep.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void PhysicsWorld::RemoveBeforeStep(std::uint64_t id) {
+    std::erase_if(beforeStep, [id](const auto& entry) { return entry.first == id; });
+}
+
+void PhysicsWorld::Step(float seconds) {
+    if (!(seconds > 0.0f)) {
+        return;
+    }
+    lastStep = seconds;
+    // A callback may remove itself.
+    const auto callbacks = beforeStep;
+    for (const auto& [id, callback] : callbacks) {
+        callback(seconds);
+    }
+    for (PhysicsBody* body : bodiesInWorld) {
+        body->velocityBeforeStep = body->body->getLinearVelocity();
+    }
+    // No substeps: the frame loop already cuts scaled time into fixed steps.
+    dynamicsWorld->stepSimulation(seconds, 0);
+    CollectContacts();
+    ++stepCount;
+}
+
+std::uint64_t PhysicsWorld::PairKey(int a, int b) {
+    if (a > b) {
+        std::swap(a, b);
+    }
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+
+void PhysicsWorld::CollectContacts() {
+    touchingNow.clear();
+    const int numManifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < numManifolds; ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        const int numContacts = manifold->getNumContacts();
+        if (numContacts == 0) {
+            continue;
+        }
+        auto* a = static_cast<PhysicsBody*>(manifold->getBody0()->getUserPointer());
+        auto* b = static_cast<PhysicsBody*>(manifold->getBody1()->getUserPointer());
+        if (!a || !b || (a->trigger && b->trigger)) {
+            continue;
+        }
+        const std::uint64_t key = PairKey(a->id, b->id);
+        if (touchingPairs.contains(key)) {
+            touchingNow.insert(key);
+            continue;
+        }
+        int deepest = -1;
+        btScalar deepestDistance = kTouchDistance;
+        for (int j = 0; j < numContacts; ++j) {
+            const btScalar distance = manifold->getContactPoint(j).getDistance();
+            if (distance <= deepestDistance) {
+                deepest = j;
+                deepestDistance = distance;
+            }
+        }
+        if (deepest < 0) {
+            continue;
+        }
+        touchingNow.insert(key);
+        const btManifoldPoint& point = manifold->getContactPoint(deepest);
+        const EventKind kind = (a->trigger || b->trigger) ? EventKind::Trigger : EventKind::Collision;
+        PhysicsBody* self = a;
+        PhysicsBody* other = b;
+        btVector3 normal = point.m_normalWorldOnB;  // points from b towards a
+        if (kind == EventKind::Trigger && a->trigger) {
+            std::swap(self, other);
+            normal = -normal;
+        }
+        pending.push_back({kind, self->id, other->id,
+                           self->velocityBeforeStep - other->velocityBeforeStep,
+                           point.getPositionWorldOnB(), normal});
+    }
+    touchingPairs.swap(touchingNow);
+}
+
+void PhysicsWorld::DeliverEvents() {
+    std::vector<PendingEvent> events;
+    events.swap(pending);
+    for (const PendingEvent& event : events) {
+        PhysicsBody* body = FindBody(event.bodyId);
+        PhysicsBody* other = FindBody(event.otherId);
+        if (!body || !other) {
+            continue;  // destroyed since the step
+        }
+        const PhysicsContact contact{body, other, event.relativeVelocity, event.point,
+                                     event.normal};
+        DispatchContact(contact, event.kind);
+    }
+}
+
+void PhysicsWorld::DispatchContact(const PhysicsContact& contact, EventKind kind) {
+    const int bodyId = contact.body->id;
+    const int otherId = contact.other->id;
+    const std::vector<PhysicsListener*> listenersNow = listeners;
+    for (PhysicsListener* listener : listenersNow) {
+        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+            continue;
+        }
+        if (kind == EventKind::Collision) {
+            listener->OnCollisionEnter(contact);
+        } else {
+            listener->OnTriggerEnter(contact);
+        }
+    }
+    // Each handler may destroy either body, so both are looked up again before each call.
+    auto call = [&](int selfId, int partnerId, bool reversed) {
+        PhysicsBody* self = FindBody(selfId);
+        PhysicsBody* partner = FindBody(partnerId);
+        if (!self || !partner) {
+            return;
+        }
+        const PhysicsBody::ContactHandler handler =
+            kind == EventKind::Collision ? self->onCollisionEnter : self->onTriggerEnter;
+        if (!handler) {
+            return;
+        }
+        PhysicsContact seen = contact;
+        seen.body = self;
+        seen.other = partner;
+        if (reversed) {
+            seen.relativeVelocity = -seen.relativeVelocity;
+            seen.normal = -seen.normal;
+        }
+        handler(seen);
+    };
+    call(bodyId, otherId, false);
+    call(otherId, bodyId, true);
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::MakeSphere(float radius) const {
+    // A sphere's margin is its radius: nothing to tighten.
+    return std::make_shared<btSphereShape>(radius);
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::MakeBox(const btVector3& halfExtents) const {
+    auto box = std::make_shared<btBoxShape>(halfExtents);
+    if (!settings.bulletDefaults) {
+        box->setMargin(settings.shapeMargin);
+    }
+    return box;
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::MakeCompound(
+    const std::vector<ShapePart>& parts) const {
+    auto compound = std::make_shared<OwningCompoundShape>(static_cast<int>(parts.size()));
+    for (const ShapePart& part : parts) {
+        if (part.shape) {
+            compound->Add(part.shape, part.transform);
+        }
+    }
+    return compound;
+}
+
+PhysicsBody* PhysicsWorld::CreateBody(const PhysicsBodySettings& bodySettings) {
+    if (!bodySettings.shape) {
+        qCWarning(lcPhysics) << "Cannot create body" << bodySettings.tag << "without a shape";
+        return nullptr;
+    }
+    const int id = nextBodyId++;
+    auto body = std::make_unique<PhysicsBody>(this, id, bodySettings);
+    PhysicsBody* raw = body.get();
+    bodies.emplace(id, std::move(body));
+    if (bodySettings.addToWorld) {
+        AddNative(raw);
+    }
+    return raw;
+}
+
+void PhysicsWorld::DestroyBody(PhysicsBody* body) {
+    if (!body) {
+        return;
+    }
+    auto found = bodies.find(body->id);
+    if (found == bodies.end() || found->second.get() != body) {
+        qCWarning(lcPhysics) << "Cannot destroy a body of another world";
+        return;
+    }
+    if (body->inWorld) {
+        RemoveNative(body);
+    }
+    std::erase_if(joints, [body](const Joint& joint) { return joint.a == body || joint.b == body; });
+    bodies.erase(found);
+}
+
+PhysicsBody* PhysicsWorld::FindBody(int id) const {
+    auto found = bodies.find(id);
+    return found == bodies.end() ? nullptr : found->second.get();
+}
+
+PhysicsHinge* PhysicsWorld::CreateHinge(PhysicsBody* body, const btVector3& pivotInBody,
+                                        const btVector3& axisInBody) {
+    if (!body || !body->dynamic) {
+        qCWarning(lcPhysics) << "A hinge needs a dynamic body";
+        return nullptr;
+    }
+    Joint joint;
+    joint.hinge = std::make_unique<PhysicsHinge>(body, pivotInBody, axisInBody);
+    joint.a = body;
+    joint.b = nullptr;
+    PhysicsHinge* hinge = joint.hinge.get();
+    if (body->inWorld) {
+        dynamicsWorld->addConstraint(hinge->Native(), true);
+    }
+    joints.push_back(std::move(joint));
+    return hinge;
+}
+
+bool PhysicsWorld::CreateFixedJoint(PhysicsBody* a, PhysicsBody* b) {
+    if (!a || !b || a == b || !(a->dynamic || b->dynamic)) {
+        qCWarning(lcPhysics) << "A fixed joint needs two bodies, one of them dynamic";
+        return false;
+    }
+    const btTransform frameInA = btTransform::getIdentity();
+    const btTransform frameInB = b->Transform().inverse() * a->Transform();
+    Joint joint;
+    joint.constraint =
+        std::make_unique<btFixedConstraint>(*a->Native(), *b->Native(), frameInA, frameInB);
+    joint.a = a;
+    joint.b = b;
+    if (a->inWorld && b->inWorld) {
+        dynamicsWorld->addConstraint(joint.constraint.get(), true);
+    }
+    joints.push_back(std::move(joint));
+    return true;
+}
+
+void PhysicsWorld::AddListener(PhysicsListener* listener) {
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+        listeners.push_back(listener);
+    }
+}
+
+void PhysicsWorld::RemoveListener(PhysicsListener* listener) {
+    std::erase(listeners, listener);
+}
+
+void PhysicsWorld::AddNative(PhysicsBody* body) {
+    dynamicsWorld->addRigidBody(body->body.get(), body->collisionGroup, body->collisionMask);
+    body->inWorld = true;
+    bodiesInWorld.push_back(body);
+    if (body->dynamic) {
+        body->body->activate(true);
+    }
+    // Joints whose bodies are all in the world again take part again.
+    for (Joint& joint : joints) {
+        if (joint.a != body && joint.b != body) {
+            continue;
+        }
+        const bool ready = joint.a->inWorld && (!joint.b || joint.b->inWorld);
+        if (ready) {
+            dynamicsWorld->addConstraint(joint.Native(), true);
+        }
+    }
+}
+
+void PhysicsWorld::RemoveNative(PhysicsBody* body) {
+    for (Joint& joint : joints) {
+        if (joint.a != body && joint.b != body) {
+            continue;
+        }
+        const bool wasIn = joint.a->inWorld && (!joint.b || joint.b->inWorld);
+        if (wasIn) {
+            dynamicsWorld->removeConstraint(joint.Native());
+        }
+    }
+    dynamicsWorld->removeRigidBody(body->body.get());
+    body->inWorld = false;
+    std::erase(bodiesInWorld, body);
+}

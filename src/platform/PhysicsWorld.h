@@ -1,0 +1,140 @@
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/FrameLoop.h"
+#include "platform/PhysicsBody.h"
+#include "platform/PhysicsContact.h"
+#include "platform/PhysicsHinge.h"
+
+class PhysicsListener;
+
+struct PhysicsWorldSettings {
+    // Bullet's out-of-the-box set-up (dynamic AABB tree broadphase with its default margin,
+    // default shape margins and solver settings), kept to compare against ours.
+    bool bulletDefaults = false;
+    btVector3 gravity{0, -9.81f, 0};
+    // Bounds of the sweep-and-prune broadphase: bodies outside still work, only slower.
+    btVector3 worldMin{-20, -20, -20};
+    btVector3 worldMax{20, 60, 20};
+    float shapeMargin = 0.004f;  // convex shapes other than spheres (spheres need none)
+    int solverIterations = 10;
+    // A body must stay below its sleep thresholds this long before its island may sleep.
+    // Bullet keeps this in a global; the world sets it when it is made.
+    float deactivationSeconds = 0.5f;
+};
+
+// Our physics engine over Bullet: a discrete dynamics world stepped with the frame loop's
+// fixed step, bodies with tags, hinges with motors, trigger zones, and collision-enter and
+// trigger-enter events delivered after the steps of a frame. Knows nothing of what it
+// simulates. Main thread only.
+class PhysicsWorld {
+public:
+    using StepCallback = std::function<void(float seconds)>;
+
+    explicit PhysicsWorld(const PhysicsWorldSettings& settings = {});
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    const PhysicsWorldSettings& Settings() const { return settings; }
+
+    // Steps in the loop's FixedStep stage with its fixed step (set to `fixedStep` here) and
+    // delivers events in its PhysicsEvents stage. Detach by destroying the world or calling
+    // Detach().
+    void Attach(FrameLoop& loop, float fixedStep);
+    void Detach();
+
+    // Manual driving, for tests, benchmarks and headless runs.
+    void Step(float seconds);
+    void DeliverEvents();
+
+    // Runs before every step (e.g. to drive a motor or hold a body's speed).
+    [[nodiscard]] std::uint64_t AddBeforeStep(StepCallback callback);
+    void RemoveBeforeStep(std::uint64_t id);
+
+    // Shapes with the world's margins.
+    std::shared_ptr<btCollisionShape> MakeSphere(float radius) const;
+    std::shared_ptr<btCollisionShape> MakeBox(const btVector3& halfExtents) const;
+    struct ShapePart {
+        std::shared_ptr<btCollisionShape> shape;
+        btTransform transform;
+    };
+    std::shared_ptr<btCollisionShape> MakeCompound(const std::vector<ShapePart>& parts) const;
+
+    PhysicsBody* CreateBody(const PhysicsBodySettings& settings);
+    // Removes the body with its joints; pending events that name it are dropped.
+    void DestroyBody(PhysicsBody* body);
+    PhysicsBody* FindBody(int id) const;
+    int NumBodies() const { return static_cast<int>(bodies.size()); }
+
+    // Hinge of one body on an axis fixed in the world.
+    PhysicsHinge* CreateHinge(PhysicsBody* body, const btVector3& pivotInBody,
+                              const btVector3& axisInBody);
+    // Joins two bodies rigidly in their current relative placement.
+    bool CreateFixedJoint(PhysicsBody* a, PhysicsBody* b);
+
+    void AddListener(PhysicsListener* listener);
+    void RemoveListener(PhysicsListener* listener);
+
+    btDiscreteDynamicsWorld& Native() { return *dynamicsWorld; }
+    float LastStepSeconds() const { return lastStep; }
+    std::int64_t StepCount() const { return stepCount; }
+
+private:
+    friend class PhysicsBody;
+    enum class EventKind { Collision, Trigger };
+    struct PendingEvent {
+        EventKind kind;
+        int bodyId;
+        int otherId;
+        btVector3 relativeVelocity;
+        btVector3 point;
+        btVector3 normal;
+    };
+    struct Joint {
+        std::unique_ptr<btTypedConstraint> constraint;
+        std::unique_ptr<PhysicsHinge> hinge;  // set for hinges, which own their constraint
+        PhysicsBody* a;
+        PhysicsBody* b;
+        btTypedConstraint* Native() const;
+    };
+
+    void AddNative(PhysicsBody* body);
+    void RemoveNative(PhysicsBody* body);
+    void CollectContacts();
+    void DispatchContact(const PhysicsContact& contact, EventKind kind);
+    static std::uint64_t PairKey(int a, int b);
+
+    PhysicsWorldSettings settings;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamicsWorld;
+
+    std::unordered_map<int, std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<PhysicsBody*> bodiesInWorld;  // in insertion order, for determinism
+    std::vector<Joint> joints;
+    int nextBodyId = 1;
+
+    std::vector<std::pair<std::uint64_t, StepCallback>> beforeStep;
+    std::uint64_t nextCallbackId = 1;
+    std::vector<PhysicsListener*> listeners;
+
+    std::unordered_set<std::uint64_t> touchingPairs;
+    std::unordered_set<std::uint64_t> touchingNow;
+    std::vector<PendingEvent> pending;
+
+    FrameLoop::Subscription stepSubscription;
+    FrameLoop::Subscription eventSubscription;
+    float lastStep = 0.0f;
+    std::int64_t stepCount = 0;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <numbers>
+
+// The drum rig's layout values: sizes in metres, masses in kilograms, world axes with y up
+// and z towards the viewer. The drum turns about the world's z axis through the origin.
+namespace DrumRigLayout {
+
+// Physics step. 1/120 s keeps a 500-ball pile stiff at moderate solver cost.
+inline constexpr float FIXED_STEP = 1.0f / 120.0f;
+
+// Balls. A shake impulse component is up to 1 N·s, so a ball of 1 kg jumps at most ~1.7 m/s.
+inline constexpr float BALL_RADIUS = 0.06f;
+inline constexpr float BALL_MASS = 1.0f;
+inline constexpr float BALL_FRICTION = 0.4f;
+inline constexpr float BALL_RESTITUTION = 0.35f;
+inline constexpr float BALL_ROLLING_FRICTION = 0.002f;
+inline constexpr float BALL_SPINNING_FRICTION = 0.002f;
+inline constexpr float BALL_LINEAR_DAMPING = 0.05f;
+inline constexpr float BALL_ANGULAR_DAMPING = 0.3f;
+// A ball rolling slower than ~8 cm/s counts as still; the angular value matches it.
+inline constexpr float BALL_SLEEP_LINEAR = 0.08f;
+inline constexpr float BALL_SLEEP_ANGULAR = BALL_SLEEP_LINEAR / BALL_RADIUS;
+// Continuous collision once a ball moves more than half its radius in a step.
+inline constexpr float BALL_CCD_MOTION_THRESHOLD = 0.5f * BALL_RADIUS;
+inline constexpr float BALL_CCD_SWEPT_RADIUS = 0.8f * BALL_RADIUS;
+
+// Drum: a closed cylinder of box segments with two end plates. The inner room takes 500
+// balls at about 40 % of its volume, which leaves them space to tumble.
+inline constexpr float DRUM_INNER_RADIUS = 0.9f;
+inline constexpr float DRUM_INNER_HALF_DEPTH = 0.4f;
+inline constexpr float DRUM_WALL_THICKNESS = 0.15f;
+inline constexpr int DRUM_WALL_SEGMENTS = 32;
+inline constexpr float DRUM_MASS = 400.0f;
+inline constexpr float DRUM_FRICTION = 0.6f;
+inline constexpr float DRUM_RESTITUTION = 0.2f;
+inline constexpr float DRUM_ANGULAR_DAMPING = 0.05f;
+inline constexpr float DRUM_SLEEP_LINEAR = 0.05f;
+inline constexpr float DRUM_SLEEP_ANGULAR = 0.04f;
+
+// Bouncers: ridges on the inner wall that lift the balls and let them fall across.
+inline constexpr int BOUNCER_COUNT = 4;
+inline constexpr float BOUNCER_HEIGHT = 0.16f;
+inline constexpr float BOUNCER_HALF_THICKNESS = 0.025f;
+
+// Hinge motor. Turning clockwise (seen from the viewer) brings the weight down through
+// 50..30 degrees, where a stop may begin. The torque limit grows with the balls' weight so
+// that a full drum does not stall.
+inline constexpr float MOTOR_TARGET_VELOCITY = -2.5f;  // rad/s
+inline constexpr float MOTOR_BASE_TORQUE = 2000.0f;    // N·m
+inline constexpr float MOTOR_TORQUE_PER_BALL =
+    1.5f * BALL_MASS * 9.81f * DRUM_INNER_RADIUS;  // lifting one ball at the wall, with reserve
+
+// Weight: fixed to the drum below its axis, behind the back plate; collides with nothing.
+inline constexpr float WEIGHT_RADIUS = 0.12f;
+inline constexpr float WEIGHT_X = 0.0f;
+inline constexpr float WEIGHT_Y = -1.25f;
+inline constexpr float WEIGHT_Z = -0.7f;
+inline constexpr float WEIGHT_MASS_SPINNING = 0.01f;
+inline constexpr float WEIGHT_MASS_STOPPING = 10000.0f;
+// Damps the heavy pendulum close to critically, so the drum settles in one or two swings;
+// at 0.01 kg the same damping is no load for the motor.
+inline constexpr float WEIGHT_LINEAR_DAMPING = 0.99f;
+inline constexpr float WEIGHT_SLEEP_LINEAR = 0.05f;
+inline constexpr float WEIGHT_SLEEP_ANGULAR = 0.04f;
+
+// Island sleep: how long everything must be still.
+inline constexpr float DEACTIVATION_SECONDS = 0.4f;
+
+// Hole: a world point just under the drum's outer wall when the drum is at rest; a drawn
+// ball falls from there into the trigger zone.
+inline constexpr float HOLE_X = 0.0f;
+inline constexpr float HOLE_Y = -(DRUM_INNER_RADIUS + DRUM_WALL_THICKNESS + BALL_RADIUS + 0.04f);
+inline constexpr float HOLE_Z = 0.0f;
+inline constexpr float TRIGGER_HALF_X = 0.3f;
+inline constexpr float TRIGGER_HALF_Y = 0.1f;
+inline constexpr float TRIGGER_HALF_Z = 0.3f;
+inline constexpr float TRIGGER_Y = HOLE_Y - 0.6f;
+
+// Ball container: a ball placed at local (0, 0.25 i, 0.25) appears at world
+// CONTAINER_POSITION + CONTAINER_SCALE * local, on a column above the drum's centre. Local
+// heights at or below -0.5 are inside the drum, under its centre.
+inline constexpr float CONTAINER_X = 0.0f;
+inline constexpr float CONTAINER_Y = 0.2f;
+inline constexpr float CONTAINER_Z = -0.05f;
+inline constexpr float CONTAINER_SCALE = 0.2f;
+inline constexpr float LOAD_STEP_HEIGHT = 0.25f;  // local height between two placed balls
+inline constexpr float LOAD_DEPTH = 0.25f;        // local z of a placed ball
+
+// Chute: a placed ball falls at this fixed speed, through the drum's wall, until it is inside
+// the drum. Successive balls are then 0.05 + speed × frame apart, more than a diameter at
+// 60 frames per second, so the column never collides with itself.
+inline constexpr float CHUTE_SPEED = 6.0f;
+inline constexpr float CHUTE_RELEASE_MARGIN = 0.03f;
+
+// Collision groups.
+inline constexpr int GROUP_BALL = 1 << 0;
+inline constexpr int GROUP_DRUM = 1 << 1;
+inline constexpr int GROUP_TRIGGER = 1 << 2;
+inline constexpr int GROUP_WEIGHT = 1 << 3;
+
+inline constexpr float PI = std::numbers::pi_v<float>;
+
+}  // namespace DrumRigLayout

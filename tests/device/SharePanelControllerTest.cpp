@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include "FakeDeviceServices.h"
+#include "TempDataDir.h"
+#include "device/DesktopShareSheet.h"
+#include "platform/Files.h"
+
+namespace {
+
+class SharePanelControllerTest : public ::testing::Test {
+protected:
+    SharePanelControllerTest() {
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(screenshot, "PNG");
+        Files::WriteText(cageFile, "app:drumvolta\n");
+    }
+
+    // Shares through the desktop share sheet the way the app does.
+    SharePanelController& Share(const QString& path, const QString& text) {
+        sheet.NewRequest();
+        sheet.AddFile(path);
+        sheet.SetSubject(QFileInfo(path).fileName());
+        sheet.SetText(text);
+        sheet.Share();
+        return *sheet.Panel();
+    }
+
+    TempDataDir data;
+    QString screenshot = data.File("screenshot.png");
+    QString cageFile = data.File("drumvolta_1.vqx");
+    DesktopShareSheet sheet;
+};
+
+TEST_F(SharePanelControllerTest, ShareRequestShowsThePanelWithTheFile) {
+    SharePanelController& panel = *sheet.Panel();
+    QSignalSpy shown(&panel, &SharePanelController::visibleChanged);
+    EXPECT_FALSE(panel.IsVisible());
+
+    Share(screenshot, "Look: 7");
+    EXPECT_TRUE(panel.IsVisible());
+    EXPECT_EQ(panel.FilePath(), screenshot);
+    EXPECT_EQ(panel.Subject(), "screenshot.png");
+    EXPECT_EQ(panel.Text(), "Look: 7");
+    EXPECT_TRUE(panel.IsPicture());
+
+    Share(cageFile, "Drumvolta");
+    EXPECT_FALSE(panel.IsPicture());
+    EXPECT_EQ(panel.Subject(), "drumvolta_1.vqx");
+    EXPECT_NE(panel.Title(), QString());
+    panel.Close();
+    EXPECT_FALSE(panel.IsVisible());
+    EXPECT_EQ(shown.count(), 2);
+
+    // A request without a file shows nothing.
+    sheet.NewRequest();
+    sheet.SetText("nothing");
+    sheet.Share();
+    EXPECT_FALSE(panel.IsVisible());
+}
+
+TEST_F(SharePanelControllerTest, CopyPutsThePictureOrTheFileOnTheClipboard) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(Share(screenshot, "t").Copy());
+    const QImage copied = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+    EXPECT_EQ(copied.size(), QSize(6, 4));
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::red));
+
+    ASSERT_TRUE(Share(cageFile, "t").Copy());
+    EXPECT_FALSE(clipboard->mimeData()->hasImage());
+    EXPECT_EQ(clipboard->mimeData()->urls(), QList<QUrl>({QUrl::fromLocalFile(cageFile)}));
+
+    Files::Delete(cageFile);
+    EXPECT_FALSE(Share(cageFile, "t").Copy());
+}
+
+TEST_F(SharePanelControllerTest, SaveCopyWritesOrReplacesTheChosenFile) {
+    SharePanelController& panel = Share(cageFile, "t");
+    const QString target = data.File("copy.vqx");
+    ASSERT_TRUE(Files::WriteText(target, "older"));
+    EXPECT_TRUE(panel.SaveCopy(QUrl::fromLocalFile(target)));
+    EXPECT_EQ(Files::ReadText(target), "app:drumvolta\n");
+    EXPECT_FALSE(panel.Status().isEmpty());
+
+    EXPECT_FALSE(panel.SaveCopy(QUrl::fromLocalFile(data.File("no/such/folder/copy.vqx"))));
+    EXPECT_FALSE(panel.SaveCopy(QUrl()));
+    // Saving onto the shared file itself leaves it as it is.
+    EXPECT_TRUE(panel.SaveCopy(QUrl::fromLocalFile(cageFile)));
+    EXPECT_EQ(Files::ReadText(cageFile), "app:drumvolta\n");
+}
+
+TEST_F(SharePanelControllerTest, OpenFolderOpensTheFilesFolder) {
+    FakeDeviceServices device;
+    EXPECT_TRUE(Share(screenshot, "t").OpenFolder());
+    EXPECT_EQ(device.openedUrls, QList<QUrl>({QUrl::fromLocalFile(data.Path())}));
+}
+
+}  // namespace

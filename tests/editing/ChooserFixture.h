@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <memory>
+
+#include "TempDataDir.h"
+#include "core/AppServices.h"
+#include "core/DrumvoltaApp.h"
+#include "core/InterfaceScene.h"
+#include "platform/Input.h"
+#include "platform/SceneManager.h"
+
+// A running app on a plain screen, "Editor", that overlays are opened on: the back key and
+// the end-of-frame destruction work as in the app.
+class ChooserFixture : public ::testing::Test {
+protected:
+    class EditorScreen : public InterfaceScene {
+    protected:
+        void Start() override {
+            InterfaceScene::Start();
+            PelmoraApp::Instance()->OnSceneStarted(this);
+        }
+    };
+
+    void SetUp() override {
+        AppServices::Options options;
+        options.dataFolder = data.Path();
+        options.seed = 11;
+        options.audioDevice = AudioDevice::Kind::Null;
+        services = std::make_unique<AppServices>(options);
+        services->Scenes().Register(QStringLiteral("Editor"), [] { return new EditorScreen(); });
+        services->LoadFirstScene(QStringLiteral("Editor"));
+        Frames(2);
+    }
+
+    void TearDown() override { services.reset(); }
+
+    InterfaceScene* Screen() {
+        return qobject_cast<InterfaceScene*>(services->Scenes().CurrentController());
+    }
+    void Frames(int n) { services->Loop().RunFrames(n); }
+    void BackKey() {
+        services->InputState().PostBackKeyReleased();
+        Frames(1);
+    }
+
+    TempDataDir data;
+    std::unique_ptr<AppServices> services;
+};

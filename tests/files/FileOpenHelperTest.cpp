@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "FakeDeviceServices.h"
+#include "TempDataDir.h"
+#include "core/AppServices.h"
+#include "core/DrumvoltaApp.h"
+#include "device/PelmoraToast.h"
+#include "files/FileOpenHelper.h"
+#include "platform/FilePicker.h"
+#include "platform/SceneManager.h"
+
+namespace {
+
+TEST(FileOpenHelperFileData, PickerDataTexts) {
+    struct Case {
+        const char* text;
+        const char* path;
+        const char* extension;
+    } cases[] = {
+        {"PNG*/home/u/a.png", "/home/u/a.png", "png"},
+        {"*/home/u/photo.JPG", "/home/u/photo.JPG", "jpg"},
+        {"*/home/u.d/noextension", "/home/u.d/noextension", ""},
+        {"/home/u/a.png", "", ""},
+        {"a*b*c", "", ""},
+        {"vqx*", "", "vqx"},
+    };
+    for (const Case& c : cases) {
+        const FileOpenHelperFileData data = FileOpenHelperFileData::CreateFromString(c.text);
+        EXPECT_EQ(data.Path, c.path) << c.text;
+        EXPECT_EQ(data.OriginalExtension, c.extension) << c.text;
+    }
+}
+
+class FileOpenHelperTest : public ::testing::Test {
+protected:
+    FileOpenHelperTest() {
+        AppServices::Options options;
+        options.registerScenes = false;
+        options.seed = 1;
+        services = std::make_unique<AppServices>(options);
+        services->Loop().RunFrames(1);
+    }
+    TempDataDir data;
+    FakeDeviceServices device;
+    std::unique_ptr<AppServices> services;
+};
+
+TEST_F(FileOpenHelperTest, OnlyTheLatestPickIsAnsweredAndAnEmptyPickIsABadFormat) {
+    FileOpenHelper& helper = services->Files();
+    FilePicker& picker = services->Picker();
+    QStringList first;
+    QStringList second;
+    helper.LaunchPickFile(FileOpenHelper::eFileType::Image,
+                          [&](const FileOpenHelperFileData& d) { first.append(d.Path); });
+    EXPECT_TRUE(picker.IsPending());
+    EXPECT_TRUE(picker.NameFilters().first().contains("*.png"));
+    helper.LaunchPickFile(FileOpenHelper::eFileType::Any,
+                          [&](const FileOpenHelperFileData& d) { second.append(d.Path); });
+    const QString file = data.File("cage.vqx");
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    picker.Chosen(QUrl::fromLocalFile(file));
+    EXPECT_TRUE(first.isEmpty());
+    EXPECT_EQ(second, QStringList({file}));
+    EXPECT_FALSE(picker.IsPending());
+
+    helper.FileSelectedFromPlugin("");
+    EXPECT_EQ(second.size(), 1);
+    services->Loop().RunFrames(2);
+    EXPECT_EQ(services->Toast().Message(), "Invalid format");
+}
+
+TEST_F(FileOpenHelperTest, FilesOpenedWithTheAppReachTheImportScreen) {
+    services->Scenes().Register("Import", [] { return new Behaviour(); });
+    services->Files().OnOpenWithUrl("");
+    services->Loop().RunFrames(1);
+    EXPECT_EQ(services->App().CagePathToImport(), "");
+    services->Files().OnOpenWithUrl("/tmp/x.vqx");
+    services->Loop().RunFrames(1);
+    EXPECT_EQ(services->App().CagePathToImport(), "/tmp/x.vqx");
+    EXPECT_EQ(services->Scenes().ActiveSceneName(), "Import");
+}
+
+}  // namespace
