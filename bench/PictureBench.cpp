@@ -15,7 +15,8 @@ const Texture& Photo() {
         std::uint32_t state = 1;
         for (Color32& p : pixels) {
             state = state * 1664525u + 1013904223u;
-            p = {std::uint8_t(state >> 24), std::uint8_t(state >> 16), std::uint8_t(state >> 8), 255};
+            p = {std::uint8_t(state >> 24), std::uint8_t(state >> 16), std::uint8_t(state >> 8),
+                 255};
         }
         texture.SetPixels32(pixels);
         return texture;
@@ -26,8 +27,8 @@ const Texture& Photo() {
 void BM_ExifRotate12MP(benchmark::State& state) {
     const Texture& photo = Photo();
     for (auto _ : state) {
-        Texture upright =
-            PelmoraTextureTools::ApplyExifOrientation(photo, ExifOrientation::ORIENTATION_ROTATE_90);
+        Texture upright = PelmoraTextureTools::ApplyExifOrientation(
+            photo, ExifOrientation::ORIENTATION_ROTATE_90);
         benchmark::DoNotOptimize(upright.Image().constBits());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(photo.Width()) * photo.Height());

@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    if (!Files::WriteBytes(world->input, QByteArray(reinterpret_cast<const char*>(bytes),
-                                                    qsizetype(size)))) {
+    if (!Files::WriteBytes(world->input,
+                           QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size)))) {
         Fail("could not write the input");
     }
     int calls = 0;
@@ -136,6 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     if (calls != 1) {
         Fail("the result callback did not come exactly once");
+    }
+    if (qEnvironmentVariableIsSet("DRUMVOLTA_FUZZ_VERBOSE")) {
+        std::fprintf(
+            stderr, "input of %zu bytes: %s\n", size,
+            cage ? qPrintable(QStringLiteral("a cage of %1 balls").arg(cage->GetNumberOfBalls()))
+                 : "no cage");
     }
 
     // Every file now under the root must be the app's own.

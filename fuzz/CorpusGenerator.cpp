@@ -31,8 +31,8 @@ QByteArray Picture(int width, int height, int seed, const char* format) {
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.setPixelColor(x, y, QColor((x * 40 + seed * 70) % 256, (y * 30) % 256,
-                                             (seed * 90) % 256));
+            image.setPixelColor(
+                x, y, QColor((x * 40 + seed * 70) % 256, (y * 30) % 256, (seed * 90) % 256));
         }
     }
     QByteArray bytes;
@@ -49,10 +49,9 @@ std::shared_ptr<AudioElement> Stock(const char* name) {
 std::shared_ptr<UserCageBall> Ball(const QString& text, int index,
                                    std::shared_ptr<AudioElement> sound, const QString& picture,
                                    Id alignment = Id::Middle, int copies = 1) {
-    return std::make_shared<UserCageBall>(text, Tools::GetDefaultOptionColour(index), picture,
-                                          std::move(sound), alignment, copies,
-                                          index % 2 ? QStringLiteral("FFFFFF")
-                                                    : QStringLiteral("000000"));
+    return std::make_shared<UserCageBall>(
+        text, Tools::GetDefaultOptionColour(index), picture, std::move(sound), alignment, copies,
+        index % 2 ? QStringLiteral("FFFFFF") : QStringLiteral("000000"));
 }
 
 QByteArray Export(const std::shared_ptr<UserCage>& cage) {
@@ -91,10 +90,10 @@ int main(int argc, char** argv) {
     const QString mp3 = root.filePath(QStringLiteral("horn.mp3"));
     Files::WriteBytes(wav, QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
     Files::WriteBytes(mp3, QByteArray("ID3\x03\0\0\0\0\0\0", 10));
-    const auto bell = audio.AddNewSoundToExternalGallery(QStringLiteral("Bell"), wav,
-                                                         QStringLiteral("0123456789abcdef0123456789abcdef"));
-    const auto horn = audio.AddNewSoundToExternalGallery(QStringLiteral("Horn ♪"), mp3,
-                                                         QStringLiteral("fedcba9876543210fedcba9876543210"));
+    const auto bell = audio.AddNewSoundToExternalGallery(
+        QStringLiteral("Bell"), wav, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    const auto horn = audio.AddNewSoundToExternalGallery(
+        QStringLiteral("Horn ♪"), mp3, QStringLiteral("fedcba9876543210fedcba9876543210"));
 
     int written = 0;
     const auto save = [&](const char* name, const QByteArray& bytes) {
@@ -115,11 +114,10 @@ int main(int argc, char** argv) {
     order.LoadFromString(4, QStringLiteral("3,1,0,2"));
     const auto full = std::make_shared<UserCage>(
         QStringLiteral("Clase 3ºB — fotos"),
-        UserCage::BallList{
-            Ball(QStringLiteral("Ana"), 0, horn, png1, Id::Top, 2),
-            Ball(QStringLiteral("Bruno 日本"), 1, bell, jpg, Id::Bottom, 1),
-            Ball(QString(), 2, Stock("Booo"), QString(), Id::Middle, 5),
-            Ball(QStringLiteral("Carla: x"), 3, horn, png2, Id::Middle, 1)},
+        UserCage::BallList{Ball(QStringLiteral("Ana"), 0, horn, png1, Id::Top, 2),
+                           Ball(QStringLiteral("Bruno 日本"), 1, bell, jpg, Id::Bottom, 1),
+                           Ball(QString(), 2, Stock("Booo"), QString(), Id::Middle, 5),
+                           Ball(QStringLiteral("Carla: x"), 3, horn, png2, Id::Middle, 1)},
         png2, QStringLiteral("3366CC"), order);
     const QByteArray fullText = Export(full);
     save("pictures-and-sounds.vqx", fullText);
@@ -128,9 +126,8 @@ int main(int argc, char** argv) {
     for (int b = 0; b < 501; ++b) {
         many.append(Ball(QString::number(b), b, Stock("Shot"), QString()));
     }
-    save("too-many-balls.vqx",
-         Export(std::make_shared<UserCage>(QStringLiteral("Many"), many, png1,
-                                           QStringLiteral("FF8800"))));
+    save("too-many-balls.vqx", Export(std::make_shared<UserCage>(QStringLiteral("Many"), many, png1,
+                                                                 QStringLiteral("FF8800"))));
 
     // Edge cases made from the exports.
     const auto edit = [](QByteArray text, const char* from, const char* to) {

@@ -1,5 +1,6 @@
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -15,6 +16,13 @@
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "files/FileOpenHelper.h"
+#include "device/DesktopShareSheet.h"
+#include "device/SharePanelController.h"
+#include "platform/FilePicker.h"
+#include "platform/Files.h"
+#include "platform/SpriteImageProvider.h"
+#include "platform/SingleInstance.h"
 #include "device/PelmoraToast.h"
 #include "platform/BackKeyFilter.h"
 #include "platform/Fonts.h"
@@ -54,6 +62,18 @@ int main(int argc, char* argv[]) {
 
     AppServices::Options options;
     options.dataFolder = parser.value(dataDir);
+    if (!options.dataFolder.isEmpty()) {
+        Files::SetDataFolder(options.dataFolder);
+    }
+    const QStringList positional = parser.positionalArguments();
+    const QString fileToOpen =
+        positional.isEmpty() ? QString() : QFileInfo(positional.first()).absoluteFilePath();
+
+    // One running app per data folder: a second launch hands its file over and ends.
+    SingleInstance single(SingleInstance::ServerNameFor(Files::DataFolder()));
+    if (!parser.isSet(demo) && single.HandOverToRunningInstance(fileToOpen)) {
+        return 0;
+    }
     if (parser.isSet(seed)) {
         bool ok = false;
         const qulonglong value = parser.value(seed).toULongLong(&ok);
@@ -73,6 +93,10 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("app"), &services.App());
     engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services.Scenes());
+    engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services.Picker());
+    engine.rootContext()->setContextProperty(QStringLiteral("sharePanel"),
+                                             DesktopShareSheet::Default()->Panel());
+    SpriteImageProvider::Install(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services.Toast());
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
@@ -108,6 +132,25 @@ int main(int argc, char* argv[]) {
                      Qt::QueuedConnection);
 
     services.LoadFirstScene(Scenes::START);
+
+    // Files opened with the app go to the import screen once the app has started.
+    FileOpenHelper& fileOpener = services.Files();
+    FrameLoop::Subscription openStartFile;
+    if (!fileToOpen.isEmpty()) {
+        openStartFile = loop.Subscribe(FrameStage::EndOfFrame, [&] {
+            if (services.App().IsInitialized()) {
+                fileOpener.OnOpenWithUrl(fileToOpen);
+                openStartFile.Reset();
+            }
+        });
+    }
+    if (!parser.isSet(demo)) {
+        single.Listen([&fileOpener, window](const QString& path) {
+            fileOpener.OnOpenWithUrl(path);
+            window->raise();
+            window->requestActivate();
+        });
+    }
 
     std::unique_ptr<DemoRun> demoRun;
     FrameLoop::Subscription demoStep;

@@ -6,6 +6,7 @@
 #include "core/DrumvoltaApp.h"
 #include "core/SceneRegistry.h"
 #include "files/FileOpenHelper.h"
+#include "spin/ClickCorrector.h"
 #include "platform/FilePicker.h"
 #include "device/PelmoraToast.h"
 #include "platform/Files.h"
@@ -50,6 +51,7 @@ AppServices::AppServices(const Options& options) {
     audio = AudioDevice::Open(*loop, options.audioDevice);
     audioManager = std::make_unique<DrumvoltaAudioManager>();
     toast = std::make_unique<PelmoraToast>();
+    clickCorrector = std::make_unique<ClickCorrector>();
     filePicker = std::make_unique<FilePicker>();
     fileOpenHelper = std::make_unique<FileOpenHelper>();
     cageStore = std::make_unique<UserCageManager>();
@@ -61,8 +63,8 @@ AppServices::AppServices(const Options& options) {
     }
     // The controller steps first: its start loads the settings and the cages that the
     // others (the stock catalogue reads the language) rely on.
-    longLivedObjects = {app.get(), audioManager.get(), toast.get(), cageStore.get(),
-                        stockCages.get()};
+    longLivedObjects = {app.get(),      audioManager.get(), toast.get(),
+                        cageStore.get(), stockCages.get(),   clickCorrector.get()};
     longLived = loop->Subscribe(FrameStage::LongLived, [this] {
         for (Behaviour* object : longLivedObjects) {
             object->RunFrame();
@@ -78,6 +80,7 @@ AppServices::~AppServices() {
     cageStore.reset();
     fileOpenHelper.reset();
     filePicker.reset();
+    clickCorrector.reset();
     app.reset();
     // Sources before the device they play on.
     toast.reset();

@@ -13,6 +13,7 @@
 
 class Behaviour;
 class DrumvoltaApp;
+class ClickCorrector;
 class FileOpenHelper;
 class FilePicker;
 class StockCageManager;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<DrumvoltaAudioManager> audioManager;
     std::unique_ptr<PelmoraToast> toast;
+    std::unique_ptr<ClickCorrector> clickCorrector;
     std::unique_ptr<FilePicker> filePicker;
     std::unique_ptr<FileOpenHelper> fileOpenHelper;
     std::unique_ptr<UserCageManager> cageStore;

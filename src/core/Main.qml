@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
+import Drumvolta
 
 // The app's window: a phone-shaped portrait screen that shows the current scene's view.
 // The content is laid out for a 450-pixel-wide phone and scaled to the window's width.
@@ -57,6 +59,30 @@ ApplicationWindow {
         ToastView {
             // "toast" is the app's toast service; typeof keeps a window without it quiet.
             source: typeof toast !== "undefined" ? toast : null
+        }
+    }
+
+    SharePanelView {
+        // The desktop's share sheet, over everything while it is open.
+        anchors.fill: parent
+        controller: typeof sharePanel !== "undefined" ? sharePanel : null
+    }
+
+    // The desktop's file picker: opened when the app asks the platform picker for a file.
+    FileDialog {
+        id: pickerDialog
+        title: "Drumvolta"
+        nameFilters: typeof filePicker !== "undefined" ? filePicker.nameFilters : []
+        onAccepted: filePicker.Chosen(selectedFile)
+        onRejected: filePicker.Cancelled()
+    }
+
+    Connections {
+        target: typeof filePicker !== "undefined" ? filePicker : null
+        function onPendingChanged() {
+            if (filePicker.pending) {
+                pickerDialog.open();
+            }
         }
     }
 }

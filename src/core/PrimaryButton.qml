@@ -31,28 +31,34 @@ T.Button {
     font.capitalization: Font.MixedCase
     Material.elevation: control.down ? 8 : 3
 
-    contentItem: Row {
-        spacing: control.spacing
-        // Centred inside the padding, whatever width the button is given.
-        leftPadding: Math.max(0, (control.availableWidth - implicitWidth) / 2)
+    contentItem: Item {
+        // Sized by the natural text; a narrower button elides the text, kept centred.
+        readonly property real iconPart: control.iconName === "" ? 0
+            : control.iconSize + (control.text !== "" ? control.spacing : 0)
+        implicitWidth: iconPart + (control.text !== "" ? label.implicitWidth : 0)
+        implicitHeight: Math.max(control.iconName !== "" ? control.iconSize : 0, label.implicitHeight)
 
-        Icon {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.iconName !== ""
-            name: control.iconName
-            size: control.iconSize
-            color: control.enabled ? control.inkColor : Theme.textSecondary
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.text !== ""
-            width: Math.min(implicitWidth, control.availableWidth
-                            - (control.iconName !== "" ? control.iconSize + control.spacing : 0))
-            text: control.text
-            font: control.font
-            color: control.enabled ? control.inkColor : Theme.textSecondary
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignHCenter
+        Row {
+            anchors.centerIn: parent
+            spacing: control.spacing
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.iconName !== ""
+                name: control.iconName
+                size: control.iconSize
+                color: control.enabled ? control.inkColor : Theme.textSecondary
+            }
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.text !== ""
+                width: Math.min(implicitWidth, Math.max(0, control.availableWidth - parent.parent.iconPart))
+                text: control.text
+                font: control.font
+                color: control.enabled ? control.inkColor : Theme.textSecondary
+                elide: Text.ElideRight
+            }
         }
     }
 

@@ -46,26 +46,28 @@ Item {
     ColumnLayout {
         id: content
         anchors.fill: parent
-        anchors.topMargin: 64
+        anchors.topMargin: 80
         anchors.bottomMargin: 28
         anchors.leftMargin: Theme.margin + 8
         anchors.rightMargin: Theme.margin + 8
         spacing: 10
 
         Item {
-            // The app's name with a drop shadow, tilted a little.
-            Layout.alignment: Qt.AlignHCenter
+            // The app's name with a drop shadow, tilted a little; the margin keeps the tilted
+            // corners off the line below.
             Layout.fillWidth: true
+            Layout.bottomMargin: 10
             implicitHeight: nameText.implicitHeight
             rotation: -4
 
             Text {
-                anchors.horizontalCenter: nameText.horizontalCenter
-                anchors.horizontalCenterOffset: 3
+                x: nameText.x + 3
                 y: nameText.y + 5
                 width: nameText.width
                 text: nameText.text
                 font: nameText.font
+                fontSizeMode: nameText.fontSizeMode
+                minimumPixelSize: nameText.minimumPixelSize
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.darker(root.controller.backgroundColor, 1.8)
                 opacity: 0.55
@@ -73,7 +75,8 @@ Item {
             Text {
                 id: nameText
                 objectName: "appName"
-                width: parent.width
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, parent.width)
                 text: Texts.get("AppName", Texts.revision)
                 color: root.ink
                 font.family: Theme.titleFamily
@@ -91,6 +94,9 @@ Item {
             color: root.ink
             font.family: Theme.titleFamily
             font.pixelSize: 25
+            // Scripts the title font lacks fall back to the body font; half-bold keeps them
+            // sturdy without making the title font itself fake-bold.
+            font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             horizontalAlignment: Text.AlignHCenter
@@ -160,7 +166,7 @@ Item {
         visible: root.controller.feedbackHeartVisible
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 14
+        anchors.margins: 12
         fillColor: "#ffffff"
         iconName: "heart"
         iconColor: Theme.heart

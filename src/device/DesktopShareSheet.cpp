@@ -13,11 +13,17 @@ void DesktopShareSheet::NewRequest() {
     text.clear();
 }
 
-void DesktopShareSheet::AddFile(const QString& path) { file = path; }
+void DesktopShareSheet::AddFile(const QString& path) {
+    file = path;
+}
 
-void DesktopShareSheet::SetSubject(const QString& value) { subject = value; }
+void DesktopShareSheet::SetSubject(const QString& value) {
+    subject = value;
+}
 
-void DesktopShareSheet::SetText(const QString& value) { text = value; }
+void DesktopShareSheet::SetText(const QString& value) {
+    text = value;
+}
 
 void DesktopShareSheet::Share() {
     if (file.isEmpty()) {

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "device/ShareSheet.h"
 #include "device/SharePanelController.h"
+#include "device/ShareSheet.h"
 
 // The share sheet of a desktop: the share panel of the app's window, which offers to save a
 // copy of the file, copy it and open its folder.

@@ -92,7 +92,9 @@ bool SharePanelController::OpenFolder() {
     return DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder));
 }
 
-void SharePanelController::Close() { SetVisible(false); }
+void SharePanelController::Close() {
+    SetVisible(false);
+}
 
 void SharePanelController::SetVisible(bool value) {
     if (visible != value) {

@@ -14,4 +14,6 @@ ShareSheet* ShareSheet::Instance() {
     return sheet != nullptr ? sheet : DesktopShareSheet::Default();
 }
 
-void ShareSheet::SetInstance(ShareSheet* sheet) { Installed() = sheet; }
+void ShareSheet::SetInstance(ShareSheet* sheet) {
+    Installed() = sheet;
+}

@@ -59,9 +59,10 @@ Item {
                 text: root.tabController.titleText
                 color: "white"
                 font.pixelSize: Theme.fontHeading
-                font.bold: root.tabController.titleFont === ""
+                font.bold: true
+                // No font given keeps the frame's own.
                 font.family: root.tabController.titleFont !== "" ? root.tabController.titleFont
-                                                                  : Theme.titleFamilies[0]
+                                                                  : Qt.application.font.family
             }
 
             Row {

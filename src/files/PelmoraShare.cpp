@@ -18,9 +18,12 @@ double RealTime() {
 }  // namespace
 
 PelmoraShare::PelmoraShare(QObject* parent)
-    : Behaviour(parent), capture([](const QString& path) { return ScreenCapture::CaptureToFile(path); }) {}
+    : Behaviour(parent),
+      capture([](const QString& path) { return ScreenCapture::CaptureToFile(path); }) {}
 
-void PelmoraShare::SetCaptureFunction(CaptureFunction function) { capture = std::move(function); }
+void PelmoraShare::SetCaptureFunction(CaptureFunction function) {
+    capture = std::move(function);
+}
 
 void PelmoraShare::ShareScreenshot(const QString& text) {
     QString shareText = text;

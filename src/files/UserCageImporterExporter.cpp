@@ -674,8 +674,16 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
             }
             const bool written = state.job->ok;
             const bool usable = state.job->companionOk;
-            state.filesCreated.append(state.TakeJobFiles());
+            const QStringList files = state.TakeJobFiles();
             state.job.reset();
+            if (complete) {
+                state.filesCreated.append(files);
+            } else {
+                // The ball is dropped, so nothing will name its picture.
+                for (const QString& path : files) {
+                    Files::Delete(path);
+                }
+            }
             if (!written) {
                 state.warnings.append(
                     FillTemplate("TemplateImportWarningBadImage", QString::number(b + 1)));

@@ -14,12 +14,12 @@ inline constexpr float BALL_RADIUS = 0.06f;
 inline constexpr float BALL_MASS = 1.0f;
 inline constexpr float BALL_FRICTION = 0.4f;
 inline constexpr float BALL_RESTITUTION = 0.35f;
-inline constexpr float BALL_ROLLING_FRICTION = 0.002f;
+inline constexpr float BALL_ROLLING_FRICTION = 0.01f;
 inline constexpr float BALL_SPINNING_FRICTION = 0.002f;
-inline constexpr float BALL_LINEAR_DAMPING = 0.05f;
-inline constexpr float BALL_ANGULAR_DAMPING = 0.3f;
-// A ball rolling slower than ~8 cm/s counts as still; the angular value matches it.
-inline constexpr float BALL_SLEEP_LINEAR = 0.08f;
+inline constexpr float BALL_LINEAR_DAMPING = 0.1f;
+inline constexpr float BALL_ANGULAR_DAMPING = 0.4f;
+// A ball rolling slower than ~12 cm/s counts as still; the angular value matches it.
+inline constexpr float BALL_SLEEP_LINEAR = 0.12f;
 inline constexpr float BALL_SLEEP_ANGULAR = BALL_SLEEP_LINEAR / BALL_RADIUS;
 // Continuous collision once a ball moves more than half its radius in a step.
 inline constexpr float BALL_CCD_MOTION_THRESHOLD = 0.5f * BALL_RADIUS;

@@ -211,7 +211,7 @@ TEST(DataCodecReadTest, ColourFieldTable) {
 }
 
 TEST(DataCodecReadTest, WrittenLinesReadBack) {
-    const Color colour{0.1f, 0.2f, 0.3f, 1.0f};
+    const Color colour{0.2f, 0.4f, 0.6f, 1.0f};
     const QString text = QStringLiteral("ünï:côdé 日本");
     const QByteArray data =
         Codec::KeyValueToString("t", text) + "\n" + Codec::KeyValueToString("i", -42) + "\n" +
@@ -228,9 +228,9 @@ TEST(DataCodecReadTest, WrittenLinesReadBack) {
     EXPECT_EQ(t, text);
     EXPECT_EQ(i, -42);
     EXPECT_TRUE(b);
-    EXPECT_EQ(std::lround(c.r * 255), 26);
-    EXPECT_EQ(std::lround(c.g * 255), 51);
-    EXPECT_EQ(std::lround(c.b * 255), 77);
+    EXPECT_EQ(std::lround(c.r * 255), 51);
+    EXPECT_EQ(std::lround(c.g * 255), 102);
+    EXPECT_EQ(std::lround(c.b * 255), 153);
 }
 
 TEST(DataCodecBinaryTest, HexAndBinaryReads) {

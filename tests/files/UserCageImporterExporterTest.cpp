@@ -638,7 +638,8 @@ TEST_F(CageFileTest, TruncatedFilesNeverCrashOrLeavePictures) {
         }
         expected.sort();
         // Exactly the pictures the cage names: none without a cage, no orphans with one.
-        EXPECT_EQ(phone->DataFiles("image-"), expected);
+        EXPECT_EQ(phone->DataFiles("image-").join(" ").toStdString(),
+                  expected.join(" ").toStdString());
         for (const QString& name : phone->DataFiles("image-")) {
             Files::Delete(phone->DataFolder() + "/" + name);
         }

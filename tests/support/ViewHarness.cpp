@@ -13,6 +13,10 @@
 
 #include "core/DrumvoltaApp.h"
 #include "device/PelmoraToast.h"
+#include "device/DesktopShareSheet.h"
+#include "device/SharePanelController.h"
+#include "platform/FilePicker.h"
+#include "platform/SpriteImageProvider.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
@@ -72,6 +76,10 @@ bool ViewHarness::Start(const QString& firstScene) {
     engine->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
     engine->rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
     engine->rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
+    engine->rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
+    engine->rootContext()->setContextProperty(QStringLiteral("sharePanel"),
+                                              DesktopShareSheet::Default()->Panel());
+    SpriteImageProvider::Install(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine->rootObjects().isEmpty()) {
         return false;

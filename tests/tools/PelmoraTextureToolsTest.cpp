@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTransform>
-
 #include <random>
 
 #include "TempDataDir.h"
@@ -41,7 +40,7 @@ QByteArray Jpeg(const QImage& image, int quality = 90) {
 // A JPEG with an EXIF block recording the orientation, as a phone camera writes it.
 QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
     QByteArray tiff("MM\0*\0\0\0\x08", 8);  // big-endian, first directory at offset 8
-    tiff.append(QByteArray("\0\x01", 2));     // one entry
+    tiff.append(QByteArray("\0\x01", 2));   // one entry
     tiff.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));  // Orientation, SHORT, count 1
     tiff.append(char(0)).append(char(orientation)).append(QByteArray(2, '\0'));
     tiff.append(QByteArray(4, '\0'));  // no further directory
@@ -57,14 +56,22 @@ QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
 QImage ExpectedUpright(const QImage& stored, O orientation) {
     const QImage mirrored = stored.mirrored(true, false);
     switch (orientation) {
-        case O::ORIENTATION_FLIP_HORIZONTAL: return mirrored;
-        case O::ORIENTATION_ROTATE_180: return stored.mirrored(true, true);
-        case O::ORIENTATION_FLIP_VERTICAL: return stored.mirrored(false, true);
-        case O::ORIENTATION_TRANSPOSE: return mirrored.transformed(QTransform().rotate(270));
-        case O::ORIENTATION_ROTATE_90: return stored.transformed(QTransform().rotate(90));
-        case O::ORIENTATION_TRANSVERSE: return mirrored.transformed(QTransform().rotate(90));
-        case O::ORIENTATION_ROTATE_270: return stored.transformed(QTransform().rotate(270));
-        default: return stored;
+        case O::ORIENTATION_FLIP_HORIZONTAL:
+            return mirrored;
+        case O::ORIENTATION_ROTATE_180:
+            return stored.mirrored(true, true);
+        case O::ORIENTATION_FLIP_VERTICAL:
+            return stored.mirrored(false, true);
+        case O::ORIENTATION_TRANSPOSE:
+            return mirrored.transformed(QTransform().rotate(270));
+        case O::ORIENTATION_ROTATE_90:
+            return stored.transformed(QTransform().rotate(90));
+        case O::ORIENTATION_TRANSVERSE:
+            return mirrored.transformed(QTransform().rotate(90));
+        case O::ORIENTATION_ROTATE_270:
+            return stored.transformed(QTransform().rotate(270));
+        default:
+            return stored;
     }
 }
 
@@ -94,8 +101,10 @@ TEST(PelmoraTextureTools, QuarterTurnOfAFourByTwoPictureInBottomUpCoordinates) {
 
 TEST(PelmoraTextureTools, HalfTurnTwiceGivesTheOriginalPixels) {
     const Texture source = RandomTexture(6, 4, 11);
-    const Texture once = PelmoraTextureTools::ApplyExifOrientation(source, O::ORIENTATION_ROTATE_180);
-    const Texture twice = PelmoraTextureTools::ApplyExifOrientation(once, O::ORIENTATION_ROTATE_180);
+    const Texture once =
+        PelmoraTextureTools::ApplyExifOrientation(source, O::ORIENTATION_ROTATE_180);
+    const Texture twice =
+        PelmoraTextureTools::ApplyExifOrientation(once, O::ORIENTATION_ROTATE_180);
     EXPECT_NE(once.GetPixels32(), source.GetPixels32());
     EXPECT_EQ(twice.GetPixels32(), source.GetPixels32());
 }
@@ -220,14 +229,16 @@ TEST_F(PelmoraTextureToolsFiles, ReadsTheOrientationRecordedInAPhoto) {
 
     const ExifOrientation orientation = PelmoraTextureTools::ReadExifOrientation(turned);
     EXPECT_EQ(orientation, O::ORIENTATION_ROTATE_90);
-    EXPECT_EQ(PelmoraTextureTools::ReadExifOrientation(Write("mirror.jpg", WithExifOrientation(jpeg, 2))),
-              O::ORIENTATION_FLIP_HORIZONTAL);
+    EXPECT_EQ(
+        PelmoraTextureTools::ReadExifOrientation(Write("mirror.jpg", WithExifOrientation(jpeg, 2))),
+        O::ORIENTATION_FLIP_HORIZONTAL);
     // The file's own orientation is the caller's to apply, so it is never applied twice.
     EXPECT_EQ(PelmoraTextureTools::LoadTexture(turned, O::ORIENTATION_NORMAL).Width(), 40);
     EXPECT_EQ(PelmoraTextureTools::LoadTexture(turned, orientation).Width(), 20);
 
     for (const QString& path : {Write("plain.jpg", jpeg), data.File("missing.jpg"), QString()}) {
-        EXPECT_EQ(PelmoraTextureTools::ReadExifOrientation(path), O::ORIENTATION_NORMAL) << qPrintable(path);
+        EXPECT_EQ(PelmoraTextureTools::ReadExifOrientation(path), O::ORIENTATION_NORMAL)
+            << qPrintable(path);
     }
 }
 

@@ -49,6 +49,8 @@ TEST_P(StartViewLanguage, ShowsTheTablesTextsWholeAndApart) {
 
     app.SetLanguage(GetParam().language);
     view.Frames(3);
+    // Grabbing renders, and so lays the screen out for the new texts before it is measured.
+    view.SaveShot(QStringLiteral("start-") + QString::fromUtf8(GetParam().name));
     EXPECT_FALSE(Item(view, "startCover")->isVisible());
     EXPECT_EQ(Item(view, "appName")->property("text").toString(), "Drumvolta");
     const QString title = TextProvider::GetText(QStringLiteral("StartTitle"));
@@ -87,7 +89,6 @@ TEST_P(StartViewLanguage, ShowsTheTablesTextsWholeAndApart) {
     EXPECT_GE(heart.width(), 48);
     EXPECT_GE(SceneRect(Item(view, "settingsButton")).height(), 48);
 
-    view.SaveShot(QStringLiteral("start-") + QString::fromUtf8(GetParam().name));
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 

@@ -1,0 +1,175 @@
+// The cage file at its largest: 500 balls, each with its own 512 x 512 picture (the size the
+// picture framing writes), exported and imported. The pictures are smooth gradients with
+// noise, so that their PNG files are about as large as those of photos.
+//
+// The import runs its frames back to back, as fast as the worker thread allows, and reports
+// the longest main-thread frame (the goal is under 8 ms) and the peak memory the import added
+// over what the process held before it (the goal is under twice the file's size).
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "audio/DrumvoltaAudioManager.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "files/UserCageImporterExporter.h"
+#include "platform/Files.h"
+#include "platform/FrameLoop.h"
+#include "platform/Random.h"
+#include "platform/Routine.h"
+#include "platform/Texture.h"
+#include "tools/Tools.h"
+
+namespace {
+
+constexpr int kBalls = 500;
+constexpr int kSide = 512;
+
+struct Fixture {
+    QTemporaryDir sources;
+    QTemporaryDir data;
+    std::shared_ptr<UserCage> cage;
+    QString exported;  // a file written by the export benchmark, kept for the import
+};
+
+Fixture& Shared() {
+    static Fixture* fixture = [] {
+        auto* f = new Fixture;
+        if (!PelmoraAudioManager::Instance()) {
+            static DrumvoltaAudioManager audio;
+            audio.InitializeAudio();
+        }
+        UserCage::BallList balls;
+        std::uint32_t noise = 12345;
+        for (int b = 0; b < kBalls; ++b) {
+            QImage image(kSide, kSide, QImage::Format_RGB888);
+            for (int y = 0; y < kSide; ++y) {
+                uchar* row = image.scanLine(y);
+                for (int x = 0; x < kSide; ++x) {
+                    noise = noise * 1664525u + 1013904223u;
+                    const int n = int(noise >> 28);  // 0..15
+                    row[3 * x] = uchar((x / 2 + b * 7 + n) & 0xFF);
+                    row[3 * x + 1] = uchar((y / 2 + b * 13 + n) & 0xFF);
+                    row[3 * x + 2] = uchar(((x + y) / 4 + n) & 0xFF);
+                }
+            }
+            const QString path = f->sources.filePath(QStringLiteral("p%1.png").arg(b));
+            Files::WriteBytes(path, Texture(image).EncodeToPNG(Texture::PNG_FAST_COMPRESSION));
+            balls.append(std::make_shared<UserCageBall>(
+                QStringLiteral("Ball %1").arg(b), Tools::GetDefaultOptionColour(b), path, nullptr,
+                ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
+        }
+        f->cage = std::make_shared<UserCage>(QStringLiteral("Class photos"), std::move(balls),
+                                             QString(), QStringLiteral("FFFFFF"));
+        return f;
+    }();
+    return *fixture;
+}
+
+// Resident memory now and its high-water mark, in bytes, from the kernel.
+qint64 StatusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+// Resets the high-water mark to the present resident size.
+void ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+void BM_ExportCage500Pictures(benchmark::State& state) {
+    Fixture& f = Shared();
+    Files::SetDataFolder(f.data.path());
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QString path = UserCageImporterExporter().CreateSharedCageFile(f.cage);
+        benchmark::DoNotOptimize(path);
+        bytes = Files::Size(path);
+        f.exported = path;
+    }
+    state.counters["file_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ExportCage500Pictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportCage500Pictures(benchmark::State& state) {
+    Fixture& f = Shared();
+    Files::SetDataFolder(f.data.path());
+    if (f.exported.isEmpty() || !Files::Exists(f.exported)) {
+        f.exported = UserCageImporterExporter().CreateSharedCageFile(f.cage);
+    }
+    const qint64 fileBytes = Files::Size(f.exported);
+    FrameLoop* loop = FrameLoop::Instance();
+    std::unique_ptr<FrameLoop> ownLoop;
+    if (!loop) {
+        ownLoop = std::make_unique<FrameLoop>();
+        loop = ownLoop.get();
+    }
+    double longestFrameMs = 0.0;
+    double peakExtraBytes = 0.0;
+    std::int64_t frames = 0;
+    int balls = 0;
+    for (auto _ : state) {
+        ResetPeakMemory();
+        const qint64 before = StatusBytes("VmRSS:");
+        std::shared_ptr<UserCage> result;
+        bool done = false;
+        {
+            RoutineHost host;
+            UserCageImporterExporter reader;
+            host.StartRoutine(reader.ReadCageFromFile(
+                host, f.exported, nullptr,
+                [&](std::shared_ptr<UserCage> cage, const QStringList&, const QStringList&) {
+                    result = std::move(cage);
+                    done = true;
+                }));
+            QElapsedTimer frame;
+            while (!done) {
+                frame.start();
+                loop->Tick(1.0 / 60.0);
+                longestFrameMs = std::max(longestFrameMs, double(frame.nsecsElapsed()) / 1e6);
+                ++frames;
+            }
+        }
+        peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
+        balls = result ? result->GetNumberOfBalls() : 0;
+        state.PauseTiming();
+        if (result) {
+            for (const auto& ball : result->Balls()) {
+                Tools::DeleteImageFile(ball->PicturePath());
+            }
+        }
+        result.reset();
+        state.ResumeTiming();
+    }
+    if (balls != kBalls) {
+        state.SkipWithError("the import did not give the whole cage");
+    }
+    state.counters["file_MB"] = double(fileBytes) / (1024.0 * 1024.0);
+    state.counters["longest_frame_ms"] = longestFrameMs;
+    state.counters["peak_extra_MB"] = peakExtraBytes / (1024.0 * 1024.0);
+    state.counters["peak_per_file_size"] = peakExtraBytes / double(std::max<qint64>(fileBytes, 1));
+    state.counters["frames"] = double(frames) / double(state.iterations());
+}
+BENCHMARK(BM_ImportCage500Pictures)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
