@@ -9,7 +9,8 @@ Item {
     required property QtObject controller
 
     anchors.fill: parent
-    visible: dim.visible
+    // Stays up while the dim layer fades out after the answer.
+    visible: root.controller.visible || dim.opacity > 0
     z: 100
 
     DimLayer {

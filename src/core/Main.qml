@@ -48,6 +48,11 @@ ApplicationWindow {
             Component.onCompleted: show()
         }
 
+        OverlayLayer {
+            // Choosers and other overlays of the current screen.
+            anchors.fill: parent
+        }
+
         Rectangle {
             // The fade between screens, in the app's background colour.
             anchors.fill: parent

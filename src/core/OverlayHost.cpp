@@ -14,7 +14,9 @@ OverlayHost::OverlayHost(QObject* parent) : QAbstractListModel(parent) {
 
 OverlayHost::~OverlayHost() = default;
 
-OverlayHost* OverlayHost::Instance() { return instance.data(); }
+OverlayHost* OverlayHost::Instance() {
+    return instance.data();
+}
 
 void OverlayHost::Show(PopUpController* popUp, const QUrl& view, QObject* controller) {
     if (!popUp || !view.isValid()) {

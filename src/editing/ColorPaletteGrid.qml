@@ -21,6 +21,19 @@ GridView {
     cellHeight: cellWidth
     boundsBehavior: Flickable.StopAtBounds
     model: palette ? palette.items : []
+    // A freshly filled palette opens where its ticked entry is.
+    onModelChanged: Qt.callLater(showTicked)
+
+    function showTicked() {
+        const items = palette ? palette.items : [];
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i].checked) {
+                positionViewAtIndex(i, GridView.Center);
+                return;
+            }
+        }
+        positionViewAtBeginning();
+    }
     ScrollBar.vertical: ScrollBar {
         policy: grid.interactive && grid.contentHeight > grid.height ? ScrollBar.AsNeeded
                                                                      : ScrollBar.AlwaysOff

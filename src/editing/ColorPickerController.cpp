@@ -1,7 +1,6 @@
 #include "editing/ColorPickerController.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +49,9 @@ QColor ColorPickerController::HueColor() const {
     return QColor::fromRgbF(c.r, c.g, c.b, 1.0f);
 }
 
-void ColorPickerController::SetHue(qreal newHue) { ApplyHsv(Clamp01(newHue), saturation, value); }
+void ColorPickerController::SetHue(qreal newHue) {
+    ApplyHsv(Clamp01(newHue), saturation, value);
+}
 
 void ColorPickerController::SetSaturationValue(qreal newSaturation, qreal newValue) {
     ApplyHsv(hue, Clamp01(newSaturation), Clamp01(newValue));

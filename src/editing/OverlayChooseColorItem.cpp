@@ -6,7 +6,9 @@
 #include "tools/PelmoraColorTools.h"
 
 namespace {
-QColor ToQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+QColor ToQColor(const Color& c) {
+    return QColor::fromRgbF(c.r, c.g, c.b, c.a);
+}
 
 // How faint a palette colour that may not be chosen is drawn.
 constexpr std::uint8_t DISABLED_ALPHA = 32;
@@ -32,8 +34,7 @@ void OverlayChooseColorItem::InitializePaletteColour(OverlayChooseColorPaletteCo
     // The byte form keeps the faint alpha when read back as floats.
     imageBackground =
         isEnabled ? colour : ToColor(PelmoraColorTools::ColorToColor32(colour, DISABLED_ALPHA));
-    imageCheckmark =
-        PelmoraColorTools::GetContrastColor(PelmoraColorTools::ColorToString(colour));
+    imageCheckmark = PelmoraColorTools::GetContrastColor(PelmoraColorTools::ColorToString(colour));
     if (parent) {
         parent->Attach(this);
     }
@@ -48,12 +49,22 @@ void OverlayChooseColorItem::OnValueChanged(bool value) {
     }
 }
 
-void OverlayChooseColorItem::Click() { toggle->Click(); }
+void OverlayChooseColorItem::Click() {
+    toggle->Click();
+}
 
-QColor OverlayChooseColorItem::SwatchColor() const { return ToQColor(imageBackground); }
+QColor OverlayChooseColorItem::SwatchColor() const {
+    return ToQColor(imageBackground);
+}
 
-QColor OverlayChooseColorItem::CheckmarkColor() const { return ToQColor(imageCheckmark); }
+QColor OverlayChooseColorItem::CheckmarkColor() const {
+    return ToQColor(imageCheckmark);
+}
 
-bool OverlayChooseColorItem::IsChecked() const { return toggle->IsOn(); }
+bool OverlayChooseColorItem::IsChecked() const {
+    return toggle->IsOn();
+}
 
-bool OverlayChooseColorItem::IsSelectable() const { return toggle->IsInteractable(); }
+bool OverlayChooseColorItem::IsSelectable() const {
+    return toggle->IsInteractable();
+}

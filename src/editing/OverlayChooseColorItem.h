@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-
 #include <functional>
 
 #include "platform/Color.h"

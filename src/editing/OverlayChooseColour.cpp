@@ -26,8 +26,8 @@ OverlayChooseColour::~OverlayChooseColour() = default;
 void OverlayChooseColour::ShowColorChooser(bool allowCustomColors, const QList<Color>& colours,
                                            const QString& titleFont, const QString& titleText,
                                            const Color& initialColor, ColorAction onOk,
-                                           const QList<Color>& excluded,
-                                           QObject* overlayBackground, ColorAction onChanged) {
+                                           const QList<Color>& excluded, QObject* overlayBackground,
+                                           ColorAction onChanged) {
     SetCurrentColor(initialColor);
     colorList = colours;
     excludedColors = excluded;
@@ -56,16 +56,22 @@ void OverlayChooseColour::SetActiveToggle(int index) {
     }
 }
 
-bool OverlayChooseColour::IsShown() const { return overlayTabController->IsVisible(); }
+bool OverlayChooseColour::IsShown() const {
+    return overlayTabController->IsVisible();
+}
 
 Toggle* OverlayChooseColour::GetToggleByColor(const Color& colour) const {
     const int index = PelmoraColorTools::GetColorIndex(colour, colorList);
     return index >= 0 && index < toggleButtons.size() ? toggleButtons[index] : nullptr;
 }
 
-QObject* OverlayChooseColour::TabControllerObject() const { return overlayTabController; }
+QObject* OverlayChooseColour::TabControllerObject() const {
+    return overlayTabController;
+}
 
-QObject* OverlayChooseColour::PaletteContentObject() const { return paletteContent.data(); }
+QObject* OverlayChooseColour::PaletteContentObject() const {
+    return paletteContent.data();
+}
 
 QObject* OverlayChooseColour::CustomColorPickerObject() const {
     return customColorPickerControl.data();
@@ -104,9 +110,9 @@ void OverlayChooseColour::OnTabLoaded(int tabIndex) {
         toggleGroup = content->toggleGroupPaletteGrid;
         for (int i = 0; i < colorList.size(); ++i) {
             auto* item = new OverlayChooseColorItem();
-            item->InitializePaletteColour(content, toggleGroup, toggleButtons, colorList[i], i,
-                                          [this](int index) { PickColour(index); },
-                                          !IsExcluded(colorList[i]));
+            item->InitializePaletteColour(
+                content, toggleGroup, toggleButtons, colorList[i], i,
+                [this](int index) { PickColour(index); }, !IsExcluded(colorList[i]));
         }
         paletteContent = content;
         const int index = PelmoraColorTools::GetColorIndex(currentColor, colorList);
@@ -164,7 +170,7 @@ bool OverlayChooseColour::IsExcluded(const Color& colour) const {
         return false;
     }
     // Palette and excluded colours both come from colour texts: compare them as bytes.
-    const Color normalised = PelmoraColorTools::Color32ToColor(
-        PelmoraColorTools::ColorToColor32Rounded(colour));
+    const Color normalised =
+        PelmoraColorTools::Color32ToColor(PelmoraColorTools::ColorToColor32Rounded(colour));
     return excludedColors.contains(normalised);
 }

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 
 #include "editing/ColorPickerController.h"

@@ -55,7 +55,9 @@ void OverlayTabController::LoadTab(int tabIndex) {
     }
 }
 
-void OverlayTabController::ReloadCurrentTab() { LoadTab(currentTabIndex); }
+void OverlayTabController::ReloadCurrentTab() {
+    LoadTab(currentTabIndex);
+}
 
 void OverlayTabController::OnTabClick(int index) {
     if (index != currentTabIndex) {

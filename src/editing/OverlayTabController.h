@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 
 #include "core/PopUpController.h"

@@ -106,8 +106,9 @@ Item {
                         }
                         Rectangle {
                             anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 6
                             anchors.horizontalCenter: parent.horizontalCenter
-                            width: parent.width * 0.6
+                            width: parent.width * 0.4
                             height: 4
                             radius: 2
                             color: "white"

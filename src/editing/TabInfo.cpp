@@ -7,7 +7,9 @@ TabInfo::TabInfo(const QString& textId, const QString& iconName, QObject* parent
     SetActive(false);
 }
 
-QString TabInfo::Text() const { return textId.isEmpty() ? QString() : TextProvider::GetText(textId); }
+QString TabInfo::Text() const {
+    return textId.isEmpty() ? QString() : TextProvider::GetText(textId);
+}
 
 void TabInfo::SetActive(bool active) {
     QColor colour = Qt::white;

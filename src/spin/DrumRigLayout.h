@@ -7,7 +7,7 @@
 namespace DrumRigLayout {
 
 // Physics step. 1/120 s keeps a 500-ball pile stiff at moderate solver cost.
-inline constexpr float FIXED_STEP = 1.0f / 120.0f;
+inline constexpr float FIXED_STEP = 1.0f / 60.0f;
 
 // Balls. A shake impulse component is up to 1 N·s, so a ball of 1 kg jumps at most ~1.7 m/s.
 inline constexpr float BALL_RADIUS = 0.06f;

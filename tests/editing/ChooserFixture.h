@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
-
 #include <memory>
 
 #include "TempDataDir.h"

@@ -21,9 +21,12 @@ TEST(ColorPickerController, HsvConversionsOfKnownColoursAndEveryPaletteColour) {
         float h, s, v;
     };
     const Case cases[] = {
-        {{1, 0, 0, 1}, 0.0f, 1.0f, 1.0f},          {{0, 1, 0, 1}, 1.0f / 3.0f, 1.0f, 1.0f},
-        {{0, 0, 1, 1}, 2.0f / 3.0f, 1.0f, 1.0f},   {{1, 0, 1, 1}, 5.0f / 6.0f, 1.0f, 1.0f},
-        {{0.5f, 0.5f, 0.5f, 1}, 0.0f, 0.0f, 0.5f}, {{0, 0, 0, 1}, 0.0f, 0.0f, 0.0f},
+        {{1, 0, 0, 1}, 0.0f, 1.0f, 1.0f},
+        {{0, 1, 0, 1}, 1.0f / 3.0f, 1.0f, 1.0f},
+        {{0, 0, 1, 1}, 2.0f / 3.0f, 1.0f, 1.0f},
+        {{1, 0, 1, 1}, 5.0f / 6.0f, 1.0f, 1.0f},
+        {{0.5f, 0.5f, 0.5f, 1}, 0.0f, 0.0f, 0.5f},
+        {{0, 0, 0, 1}, 0.0f, 0.0f, 0.0f},
         {{1, 0.5f, 0, 1}, 1.0f / 12.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -89,9 +92,9 @@ TEST(ColorPickerController, HexFieldTakesOnlySixHexDigits) {
         bool valid;
     };
     const Case cases[] = {
-        {"FF7E52", true},  {"ff7e52", true},   {"000000", true},  {"FF000", false},
-        {"GG0000", false}, {"#FF000", false},  {" FF000", false}, {"FF00001", false},
-        {"", false},       {"12 456", false},  {"0x1234", false},
+        {"FF7E52", true},  {"ff7e52", true},  {"000000", true},  {"FF000", false},
+        {"GG0000", false}, {"#FF000", false}, {" FF000", false}, {"FF00001", false},
+        {"", false},       {"12 456", false}, {"0x1234", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

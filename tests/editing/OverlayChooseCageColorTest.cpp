@@ -21,9 +21,9 @@ using OverlayChooseCageColorTest = ChooserFixture;
 TEST_F(OverlayChooseCageColorTest, WritesTheChosenColourToTheEditedCageAndLogsChanges) {
     UserCageManager& cages = services->CageStore();
     const QList<Color>& palette = Colors::GetCageColors();
-    ASSERT_TRUE(cages.AddNewCage(std::make_shared<UserCage>(
-        QStringLiteral("Party"), UserCage::BallList(), QString(),
-        PelmoraColorTools::ColorToString(palette[2]))));
+    ASSERT_TRUE(cages.AddNewCage(
+        std::make_shared<UserCage>(QStringLiteral("Party"), UserCage::BallList(), QString(),
+                                   PelmoraColorTools::ColorToString(palette[2]))));
     services->App().SetLastSelectedCageIndex(cages.GetNumCages() - 1);
 
     QPointer<OverlayChooseCageColor> wrapper = new OverlayChooseCageColor(Screen());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
-
 #include <optional>
 
 #include "ChooserFixture.h"
@@ -16,7 +15,9 @@
 
 namespace {
 
-const QList<Color>& Balls() { return Colors::GetBallColors(); }
+const QList<Color>& Balls() {
+    return Colors::GetBallColors();
+}
 
 class OverlayChooseColourTest : public ChooserFixture {
 protected:
@@ -63,7 +64,7 @@ TEST_F(OverlayChooseColourTest, TheInitialColourChoosesTheFirstTab) {
         Color initial;
         int tab;
         bool header;
-        QList<int> ticked;                // on the first tab's palette, when it is the palette
+        QList<int> ticked;                 // on the first tab's palette, when it is the palette
         QList<int> tickedOnPaletteSwitch;  // after switching from the custom tab to the palette
     };
     const Case cases[] = {
@@ -226,8 +227,10 @@ TEST(OverlayChooseColorItem, TickColourReadsOverTheSwatch) {
         const char* text;
         Color tick;
     };
-    const Case cases[] = {{"FFFFFF", Color::Black()}, {"FF0000", Color::White()},
-                          {"FFD600", Color::Black()}, {"2962FF", Color::White()}};
+    const Case cases[] = {{"FFFFFF", Color::Black()},
+                          {"FF0000", Color::White()},
+                          {"FFD600", Color::Black()},
+                          {"2962FF", Color::White()}};
     OverlayChooseColorPaletteController palette;
     QList<Toggle*> toggles;
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -235,8 +238,9 @@ TEST(OverlayChooseColorItem, TickColourReadsOverTheSwatch) {
         auto* item = new OverlayChooseColorItem();
         const Color colour = PelmoraColorTools::StringToColor(QString::fromLatin1(cases[i].text));
         QList<int> calls;
-        item->InitializePaletteColour(&palette, palette.toggleGroupPaletteGrid, toggles, colour, i,
-                                      [&calls](int index) { calls.append(index); }, true);
+        item->InitializePaletteColour(
+            &palette, palette.toggleGroupPaletteGrid, toggles, colour, i,
+            [&calls](int index) { calls.append(index); }, true);
         EXPECT_EQ(item->ImageCheckmarkColor(), cases[i].tick);
         EXPECT_EQ(item->ImageBackgroundColor(), colour);
         EXPECT_EQ(item->parent(), &palette);

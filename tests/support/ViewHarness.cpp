@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -120,6 +121,43 @@ QString ViewHarness::SaveShot(const QString& name) {
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     Grab().save(path);
     return path;
+}
+
+namespace {
+// Puts an item made by `component` over the whole window; null, with its errors logged, when
+// it could not be made.
+QQuickItem* PlaceOver(QQuickWindow* window, QQmlComponent& component, const QVariantMap& properties) {
+    QObject* object = component.createWithInitialProperties(properties);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        for (const QQmlError& error : component.errors()) {
+            qWarning().noquote() << error.toString();
+        }
+        delete object;
+        return nullptr;
+    }
+    item->setParent(window->contentItem());
+    item->setParentItem(window->contentItem());
+    item->setSize(window->contentItem()->size());
+    return item;
+}
+}  // namespace
+
+QQuickItem* ViewHarness::ShowView(const QString& file, QObject* controller) {
+    if (!engine || !window) {
+        return nullptr;
+    }
+    QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/") + file));
+    return PlaceOver(window, component, {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+}
+
+QQuickItem* ViewHarness::ShowQml(const QByteArray& source) {
+    if (!engine || !window) {
+        return nullptr;
+    }
+    QQmlComponent component(engine.get());
+    component.setData(source, QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/test/Gallery.qml")));
+    return PlaceOver(window, component, {});
 }
 
 QStringList ViewHarness::Warnings() const {

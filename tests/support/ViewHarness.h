@@ -9,6 +9,7 @@
 #include "core/AppServices.h"
 
 class QQmlApplicationEngine;
+class QQuickItem;
 class QQuickWindow;
 
 // The app's window with its real services over a fresh data folder, for view tests. QML
@@ -28,6 +29,13 @@ public:
     QImage Grab();
     // Saves a screenshot for people to look at, in build/view-shots (or $DRUMVOLTA_SHOTS_DIR).
     QString SaveShot(const QString& name);
+
+    // Makes a view of the app's QML module (e.g. "core/DialogYesNoView.qml") for `controller`
+    // over the whole window, as the screens do with their pop-ups; the window owns it. Null
+    // when the view cannot be made (its errors are among the Warnings).
+    QQuickItem* ShowView(const QString& file, QObject* controller);
+    // The same for a view written by the test (e.g. a gallery of the shared components).
+    QQuickItem* ShowQml(const QByteArray& source);
 
     // QML warnings and errors seen since the harness started.
     QStringList Warnings() const;

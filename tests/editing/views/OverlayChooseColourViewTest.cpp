@@ -1,3 +1,4 @@
+#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <memory>
 
 #include "../ChooserFixture.h"
@@ -36,11 +35,10 @@ protected:
     bool Load(const QString& file, QObject* controller) {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->engine()->rootContext()->setContextProperty(QStringLiteral("app"),
-                                                          &services->App());
+        view->engine()->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
         if (controller) {
-            view->setInitialProperties({{QStringLiteral("controller"),
-                                         QVariant::fromValue<QObject*>(controller)}});
+            view->setInitialProperties(
+                {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller)}});
         }
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(450, 800);
@@ -59,9 +57,7 @@ protected:
             QTest::qWait(10);
         }
     }
-    QQuickItem* Find(const QString& name) const {
-        return FindIn(view->contentItem(), name);
-    }
+    QQuickItem* Find(const QString& name) const { return FindIn(view->contentItem(), name); }
     static QQuickItem* FindIn(QQuickItem* item, const QString& name) {
         if (item->objectName() == name) {
             return item;
@@ -126,7 +122,8 @@ TEST_F(OverlayChooseColourViewTest, PaletteOnlyFillsTheBodyAndPicksByTouch) {
     ASSERT_TRUE(row && body && titleLabel);
     EXPECT_FALSE(row->isVisible());
     // The body starts right under the title, where the tab row would be.
-    EXPECT_EQ(body->mapToScene(QPointF()).y(), titleLabel->mapToScene(QPointF(0, titleLabel->height())).y());
+    EXPECT_EQ(body->mapToScene(QPointF()).y(),
+              titleLabel->mapToScene(QPointF(0, titleLabel->height())).y());
     EXPECT_TRUE(Find(QStringLiteral("paletteCheckmark3"))->isVisible());
     EXPECT_FALSE(Find(QStringLiteral("CustomColorPicker"))->isVisible());
     Shot(QStringLiteral("colour-chooser-palette"));
@@ -198,6 +195,13 @@ TEST_F(OverlayChooseColourViewTest, CustomTabDragsByFingerAndMouseAndRefusesBadH
     EXPECT_EQ(chooser->TabController()->CurrentTabIndex(), 0);
     EXPECT_FALSE(Find(QStringLiteral("CustomColorPicker"))->isVisible());
     EXPECT_TRUE(chooser->ToggleButtons()[63]->IsOn());
+    // Scrolled to the ticked entry, far down the ball palette.
+    QQuickItem* grid = Find(QStringLiteral("paletteGrid"));
+    QQuickItem* ticked = Find(QStringLiteral("paletteEntry63"));
+    ASSERT_TRUE(grid && ticked);
+    const QRectF shown(grid->mapToScene(QPointF()), grid->size());
+    EXPECT_TRUE(
+        shown.contains(ticked->mapToScene(QPointF(ticked->width() / 2, ticked->height() / 2))));
     Shot(QStringLiteral("colour-chooser-ball-palette"));
 
     ASSERT_TRUE(Tap(QStringLiteral("overlayBackButton")));
