@@ -126,7 +126,7 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
     }
     double longestFrameMs = 0.0;
     double peakExtraBytes = 0.0;
-    std::int64_t frames = 0;
+    std::int64_t slowFrames = 0;
     int balls = 0;
     for (auto _ : state) {
         ResetPeakMemory();
@@ -146,8 +146,9 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
             while (!done) {
                 frame.start();
                 loop->Tick(1.0 / 60.0);
-                longestFrameMs = std::max(longestFrameMs, double(frame.nsecsElapsed()) / 1e6);
-                ++frames;
+                const double ms = double(frame.nsecsElapsed()) / 1e6;
+                longestFrameMs = std::max(longestFrameMs, ms);
+                slowFrames += ms > 8.0 ? 1 : 0;
             }
         }
         peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
@@ -168,7 +169,7 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
     state.counters["longest_frame_ms"] = longestFrameMs;
     state.counters["peak_extra_MB"] = peakExtraBytes / (1024.0 * 1024.0);
     state.counters["peak_per_file_size"] = peakExtraBytes / double(std::max<qint64>(fileBytes, 1));
-    state.counters["frames"] = double(frames) / double(state.iterations());
+    state.counters["frames_over_8ms"] = double(slowFrames) / double(state.iterations());
 }
 BENCHMARK(BM_ImportCage500Pictures)->Unit(benchmark::kMillisecond)->Iterations(2);
 

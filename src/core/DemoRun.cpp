@@ -2,7 +2,15 @@
 
 #include <QDir>
 
+#include "cages/StockCageManager.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageManager.h"
+#include "core/InterfaceStart.h"
+#include "core/PelmoraApp.h"
 #include "core/Scenes.h"
+#include "editing/InterfaceCages.h"
+#include "editing/InterfaceStockCageList.h"
+#include "editing/OverlayAddCageController.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -28,12 +36,68 @@ Routine DemoRun::Shot(const QString& name) {
     }
 }
 
+namespace {
+
+// The current screen's controller when the scene `name` is active.
+template <typename T>
+T* Screen(const QString& name) {
+    SceneManager* scenes = SceneManager::Instance();
+    if (!scenes || scenes->ActiveSceneName() != name) {
+        return nullptr;
+    }
+    return qobject_cast<T*>(scenes->CurrentController());
+}
+
+}  // namespace
+
 Routine DemoRun::Walk() {
-    co_await WaitUntil([] {
-        SceneManager* scenes = SceneManager::Instance();
-        return scenes && scenes->ActiveSceneName() == Scenes::START;
-    });
+    co_await WaitUntil([] { return Screen<InterfaceStart>(Scenes::START) != nullptr; });
     co_await Shot(QStringLiteral("start"));
+
+    if (InterfaceStart* start = Screen<InterfaceStart>(Scenes::START)) {
+        start->ClickPlay();
+    }
+    co_await WaitUntil([] {
+        InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
+        return cages && cages->HasStarted();
+    });
+    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
+        // An empty list opens the add overlay by itself; with cages, touch the add slot.
+        if (!cages->IsAddOverlayVisible()) {
+            cages->OnAddCage(int(cages->CageSlotControllers().size()) - 1);
+        }
+    }
+    co_await Shot(QStringLiteral("cagelist-add"));
+
+    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
+        cages->OverlayAddNewCageController()->AddStockCage();
+    }
+    co_await WaitUntil([] {
+        InterfaceStockCageList* stock = Screen<InterfaceStockCageList>(Scenes::STOCKCAGELIST);
+        return stock && stock->HasStarted();
+    });
+    co_await Shot(QStringLiteral("stockcagelist"));
+
+    SceneManager* scenes = SceneManager::Instance();
+    InterfaceStockCageList* stock = Screen<InterfaceStockCageList>(Scenes::STOCKCAGELIST);
+    const StockCageManager* catalogue = StockCageManager::Instance();
+    const std::shared_ptr<UserCage> numbers =
+        catalogue ? catalogue->GetStockCage(StockCage::Numbers50) : nullptr;
+    const int choice = stock ? int(stock->UserCages().indexOf(numbers)) : -1;
+    if (!scenes || !scenes->IsRegistered(Scenes::SPIN) || choice < 0) {
+        qCInfo(lcApp) << "demo: no spin screen yet, the walk ends at the stock cages";
+    } else {
+        stock->OnLoadCage(choice);
+        co_await WaitUntil([] { return SceneManager::Instance()->ActiveSceneName() == Scenes::SPIN; });
+        co_await Shot(QStringLiteral("spin"));
+        // Back on the list, the stock cage's copy is the last cage.
+        PelmoraApp::LoadAppScene(Scenes::CAGELIST);
+        co_await WaitUntil([] {
+            InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
+            return cages && cages->HasStarted();
+        });
+        co_await Shot(QStringLiteral("cagelist"));
+    }
     finished = true;
     Application::Quit();
 }

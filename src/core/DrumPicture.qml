@@ -57,7 +57,7 @@ Item {
             anchors.fill: parent
             ShapePath {
                 strokeColor: "transparent"
-                fillColor: Qt.rgba(1, 1, 1, 0.2)
+                fillColor: Qt.rgba(1, 1, 1, 0.32)
                 PathPolyline { path: root.polygon(root.drumRadius, 8, Math.PI / 8) }
             }
         }

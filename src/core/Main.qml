@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import Drumvolta
 
@@ -18,6 +19,10 @@ ApplicationWindow {
     visible: true
     title: "Drumvolta"
     color: app ? app.backgroundColor : "#009688"
+    // Stock controls (text fields, switches, sliders) take the app's colour too.
+    Material.theme: Material.Light
+    Material.accent: Theme.background
+    Material.primary: Theme.background
 
     Item {
         id: content
@@ -69,6 +74,7 @@ ApplicationWindow {
 
     SharePanelView {
         // The desktop's share sheet, over everything while it is open.
+        objectName: "sharePanel"
         anchors.fill: parent
         controller: typeof sharePanel !== "undefined" ? sharePanel : null
     }

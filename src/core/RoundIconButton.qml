@@ -9,7 +9,7 @@ T.Button {
     id: control
 
     property string iconName: ""
-    property color iconColor: Theme.onBackground
+    property color iconColor: Theme.backgroundInk
     property color fillColor: "transparent"
     property real iconSize: 26
 

@@ -2,6 +2,8 @@
 
 #include "core/InterfaceStart.h"
 #include "core/Scenes.h"
+#include "editing/InterfaceCages.h"
+#include "editing/InterfaceStockCageList.h"
 #include "files/InterfaceImport.h"
 #include "platform/SceneManager.h"
 
@@ -13,6 +15,10 @@ QUrl View(const char* file) {
 
 void RegisterAppScenes(SceneManager& scenes) {
     scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
+    scenes.Register(Scenes::CAGELIST, [] { return new InterfaceCages(); },
+                    View("editing/CageListView.qml"));
+    scenes.Register(Scenes::STOCKCAGELIST, [] { return new InterfaceStockCageList(); },
+                    View("editing/StockCageListView.qml"));
     scenes.Register(Scenes::IMPORT, [] { return new InterfaceImport(); },
                     View("files/ImportView.qml"));
 }

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 
 // A lesser action beside a PrimaryButton: a pill tinted lightly with `accent`, with the text in
-// `accent`. On the app's colour, set accent to Theme.onBackground.
+// `accent`. On the app's colour, set accent to Theme.backgroundInk.
 T.Button {
     id: control
 

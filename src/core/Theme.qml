@@ -4,14 +4,17 @@ import QtQuick
 // The look shared by every view: the app's background colour and the colours made from it,
 // sizes for touch, corner radii and the fonts. Views read it as Theme.<name>.
 QtObject {
+    id: theme
+
     // The cage app's background colour, chosen in the settings.
     readonly property color background: typeof app !== "undefined" && app
                                         ? app.backgroundColor : "#009688"
     readonly property color backgroundDark: Qt.darker(background, 1.35)
     readonly property color backgroundLight: Qt.lighter(background, 1.25)
     // Text and icons drawn straight on the background colour.
-    readonly property color onBackground: textOn(background)
-    readonly property color onBackgroundSoft: Qt.rgba(onBackground.r, onBackground.g, onBackground.b, 0.86)
+    readonly property color backgroundInk: theme.textOn(theme.background)
+    readonly property color backgroundInkSoft: Qt.rgba(backgroundInk.r, backgroundInk.g,
+                                                       backgroundInk.b, 0.86)
 
     // Cards, dialogs and rows.
     readonly property color surface: "#ffffff"

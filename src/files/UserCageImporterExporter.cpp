@@ -269,7 +269,18 @@ QString UserCageImporterExporter::GetExportedCageFilename(const QDateTime& local
 }
 
 QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& cage) {
+    // Room for the embedded files up front: the text of a full cage runs to hundreds of
+    // megabytes, and growing it step by step would copy it again and again.
+    qint64 embedded = qMax<qint64>(Files::Size(cage.PicturePath()), 0);
+    for (const auto& ball : cage.Balls()) {
+        embedded += qMax<qint64>(Files::Size(ball->PicturePath()), 0) + 256;
+    }
+    for (const auto& sound : cage.GetExternalSounds()) {
+        embedded +=
+            qMax<qint64>(Files::Size(AudioElement::PathFromFileAddress(sound->Filename())), 0);
+    }
     QByteArray text;
+    text.reserve(qsizetype(qMin<qint64>(embedded / 3 * 4 + 4096, MAX_FILE_BYTES)));
     text += CreatePair(Latin1(APP_KEY_ID), APP_KEY);
     text += CreatePair(Latin1(FILEFORMAT_KEY), FILEFORMAT_VALUE_V1_ID);
     text += CreatePair(Latin1(DATA_ID), DATA_VALUE_CAGE_ID);
@@ -329,18 +340,24 @@ QByteArray UserCageImporterExporter::SaveToString(const UserCage& cage) {
 
 QByteArray UserCageImporterExporter::SaveToString(const UserCageBall& ball, int index) {
     const char sep = DATA_LINE_SEPARATOR_CHAR;
-    QByteArray text;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_TEXT_KEY),
-                             PelmoraTools::ToBase64(ball.Text())) +
-            sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_COLOR_KEY), ball.Colour()) + sep;
-    text +=
-        KeyValueToStringFile(GetBallKey(index, CAGE_BALL_PICTURE_KEY), ball.PicturePath()) + sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_SOUND_KEY), ball.ResultSound()) + sep;
+    // The picture line is the bulk of the ball; it is moved in, not copied.
+    QByteArray text = KeyValueToString(GetBallKey(index, CAGE_BALL_TEXT_KEY),
+                                       PelmoraTools::ToBase64(ball.Text()));
+    text += sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_COLOR_KEY), ball.Colour());
+    text += sep;
+    QByteArray picture =
+        KeyValueToStringFile(GetBallKey(index, CAGE_BALL_PICTURE_KEY), ball.PicturePath());
+    picture.prepend(text);
+    text = std::move(picture);
+    text += sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_SOUND_KEY), ball.ResultSound());
+    text += sep;
     text += KeyValueToString(GetBallKey(index, CAGE_BALL_RESULTTEXTALIGNMENT_KEY),
-                             ball.TextAlignmentForResult()) +
-            sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), ball.NumCopies()) + sep;
+                             ball.TextAlignmentForResult());
+    text += sep;
+    text += KeyValueToString(GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), ball.NumCopies());
+    text += sep;
     text += KeyValueToString(GetBallKey(index, CAGE_BALL_TEXTCOLOR_KEY), ball.TextColour());
     return text;
 }
@@ -425,10 +442,16 @@ Routine UserCageImporterExporter::ReadCageFromFile(RoutineHost& host, const QStr
 Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
                                                 ImportCallback onImport) {
     ImportState state;
+    Bytes file;  // the whole file, once read
     // Ends the routine's work: after the callback the screen may have destroyed the routine's
     // host, so nothing may touch the state once it has been called.
-    const auto finish = [&state, &onImport](std::shared_ptr<UserCage> cage) {
+    const auto finish = [&state, &file, &onImport](std::shared_ptr<UserCage> cage) {
         state.finished = true;
+        if (file) {
+            // Giving hundreds of megabytes back to the system takes longer than a frame.
+            QThreadPool::globalInstance()->start(
+                [bytes = std::move(file)]() mutable { bytes.reset(); });
+        }
         if (onImport) {
             onImport(std::move(cage), state.errors, state.warnings);
         }
@@ -468,7 +491,7 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         co_return;
     }
     state.job.reset();
-    const Bytes file = fileBytes;
+    file = std::move(fileBytes);
     const QByteArrayView data(*file);
     if (data.isEmpty()) {
         state.errors.append(Text("ImportErrorBadFormat"));

@@ -22,10 +22,10 @@ struct Fallback {
 
 constexpr Fallback kFallbacks[] = {
     {"IPAPGothic", {"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", nullptr}},
-    {"Noto Sans CJK JP",
-     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", nullptr}},
-    {"DejaVu Sans", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}},
+    {"Noto Sans CJK JP", {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", nullptr}},
+    {"DejaVu Sans",
+     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}},
 };
 
 struct State {

@@ -13,6 +13,7 @@ namespace {
 // A new contact counts once its deepest point is this close; an existing one lasts while
 // Bullet keeps any point. The gap keeps resting contacts from flickering in and out.
 constexpr btScalar kTouchDistance = 0.001f;
+constexpr btScalar kBulletContactBreakingThreshold = 0.02f;
 
 // A compound that keeps its children alive.
 class OwningCompoundShape : public btCompoundShape {
@@ -53,6 +54,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
         info.m_splitImpulse = 1;
     }
     gDeactivationTime = settings.deactivationSeconds;
+    gContactBreakingThreshold =
+        settings.bulletDefaults ? kBulletContactBreakingThreshold : settings.contactBreakingThreshold;
 }
 
 PhysicsWorld::~PhysicsWorld() {

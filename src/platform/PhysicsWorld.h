@@ -25,6 +25,10 @@ struct PhysicsWorldSettings {
     btVector3 worldMin{-20, -20, -20};
     btVector3 worldMax{20, 60, 20};
     float shapeMargin = 0.004f;  // convex shapes other than spheres (spheres need none)
+    // How far apart two bodies may be and still keep contact points; also widens every
+    // bounding box in the broadphase. Bullet's default is 0.02 (a global, set when the world
+    // is made): small bodies in a crowd want less, or every neighbour becomes a pair.
+    float contactBreakingThreshold = 0.005f;
     int solverIterations = 10;
     // A body must stay below its sleep thresholds this long before its island may sleep.
     // Bullet keeps this in a global; the world sets it when it is made.

@@ -18,11 +18,14 @@ inline constexpr float BALL_ROLLING_FRICTION = 0.01f;
 inline constexpr float BALL_SPINNING_FRICTION = 0.002f;
 inline constexpr float BALL_LINEAR_DAMPING = 0.1f;
 inline constexpr float BALL_ANGULAR_DAMPING = 0.4f;
-// A ball rolling slower than ~12 cm/s counts as still; the angular value matches it.
-inline constexpr float BALL_SLEEP_LINEAR = 0.12f;
+// A pile of balls never falls fully quiet in a sequential-impulse solver: a few balls pressed
+// against the walls keep a jitter of 0.1..0.3 m/s without going anywhere. Bullet's own
+// defaults (0.8 m/s) allow for that; a little less still lets balls that really roll finish.
+inline constexpr float BALL_SLEEP_LINEAR = 0.6f;
 inline constexpr float BALL_SLEEP_ANGULAR = BALL_SLEEP_LINEAR / BALL_RADIUS;
-// Continuous collision once a ball moves more than half its radius in a step.
-inline constexpr float BALL_CCD_MOTION_THRESHOLD = 0.5f * BALL_RADIUS;
+// Continuous collision once a ball moves more than its radius in a step (a safety net: the
+// walls are thicker than a ball moves in a step at any speed it reaches in the drum).
+inline constexpr float BALL_CCD_MOTION_THRESHOLD = BALL_RADIUS;
 inline constexpr float BALL_CCD_SWEPT_RADIUS = 0.8f * BALL_RADIUS;
 
 // Drum: a closed cylinder of box segments with two end plates. The inner room takes 500
@@ -65,7 +68,7 @@ inline constexpr float WEIGHT_SLEEP_LINEAR = 0.05f;
 inline constexpr float WEIGHT_SLEEP_ANGULAR = 0.04f;
 
 // Island sleep: how long everything must be still.
-inline constexpr float DEACTIVATION_SECONDS = 0.4f;
+inline constexpr float DEACTIVATION_SECONDS = 0.3f;
 
 // Hole: a world point just under the drum's outer wall when the drum is at rest; a drawn
 // ball falls from there into the trigger zone.

@@ -3,7 +3,9 @@
 #include "core/PelmoraApp.h"
 #include "text/TextProvider.h"
 
-Texts::Texts(QObject* parent) : QObject(parent) { FollowAppLanguage(); }
+Texts::Texts(QObject* parent) : QObject(parent) {
+    FollowAppLanguage();
+}
 
 QString Texts::get(const QString& idText, int) {
     // The app controller may come after the views' engine (tests build their own).
@@ -19,7 +21,8 @@ void Texts::FollowAppLanguage() {
     disconnect(languageConnection);
     followedApp = app;
     if (app) {
-        languageConnection = connect(app, &PelmoraApp::languageChanged, this, &Texts::OnLanguageChanged);
+        languageConnection =
+            connect(app, &PelmoraApp::languageChanged, this, &Texts::OnLanguageChanged);
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 // The texts of the current language for QML views, looked up by TextProvider. A view binds
 //     text: Texts.get("StartTitle", Texts.revision)

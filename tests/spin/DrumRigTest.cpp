@@ -21,6 +21,10 @@ TEST(DrumRigTune, StopToRest500) {
         qInfo() << "t" << ctx.SimulatedTime() << "angle" << ctx.rig->CageAngleDegrees() << "w"
                 << ctx.rig->Cage()->AngularVelocity().z();
     }
+    if (qEnvironmentVariableIsSet("ITER")) ctx.rig->World().Native().getSolverInfo().m_numIterations = qEnvironmentVariableIntValue("ITER");
+    if (qEnvironmentVariableIsSet("REST")) for (Ball* b : balls) b->Body()->Native()->setRestitution(0);
+    if (qEnvironmentVariableIsSet("ERP")) ctx.rig->World().Native().getSolverInfo().m_splitImpulsePenetrationThreshold = -1;
+    if (qEnvironmentVariableIsSet("NOB")) ctx.rig->SetBouncersActive(false);
     ASSERT_TRUE(ctx.RequestStop());
     const double stopAt = ctx.SimulatedTime();
     int frames = 0;

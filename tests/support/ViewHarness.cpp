@@ -1,5 +1,7 @@
 #include "ViewHarness.h"
 
+#include <QtQml/qqmlextensionplugin.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
@@ -10,19 +12,18 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "core/DrumvoltaApp.h"
-#include "device/PelmoraToast.h"
 #include "device/DesktopShareSheet.h"
+#include "device/PelmoraToast.h"
 #include "device/SharePanelController.h"
 #include "platform/FilePicker.h"
-#include "platform/SpriteImageProvider.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
+#include "platform/SpriteImageProvider.h"
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
@@ -33,9 +34,10 @@ QStringList collectedWarnings;
 QtMessageHandler previousHandler = nullptr;
 
 void CollectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool fromQml = QByteArray(context.category ? context.category : "").startsWith("qt.qml") ||
-                         QByteArray(context.category ? context.category : "") == "qml" ||
-                         message.contains(QLatin1String(".qml:"));
+    const bool fromQml =
+        QByteArray(context.category ? context.category : "").startsWith("qt.qml") ||
+        QByteArray(context.category ? context.category : "") == "qml" ||
+        message.contains(QLatin1String(".qml:"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
         QMutexLocker lock(&warningsLock);
         collectedWarnings.append(message);
@@ -110,12 +112,15 @@ void ViewHarness::Frames(int count) {
     }
 }
 
-QImage ViewHarness::Grab() { return window ? window->grabWindow() : QImage(); }
+QImage ViewHarness::Grab() {
+    return window ? window->grabWindow() : QImage();
+}
 
 QString ViewHarness::SaveShot(const QString& name) {
     QString folder = qEnvironmentVariable("DRUMVOLTA_SHOTS_DIR");
     if (folder.isEmpty()) {
-        folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../view-shots"));
+        folder = QDir(QCoreApplication::applicationDirPath())
+                     .absoluteFilePath(QStringLiteral("../view-shots"));
     }
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
@@ -126,7 +131,8 @@ QString ViewHarness::SaveShot(const QString& name) {
 namespace {
 // Puts an item made by `component` over the whole window; null, with its errors logged, when
 // it could not be made.
-QQuickItem* PlaceOver(QQuickWindow* window, QQmlComponent& component, const QVariantMap& properties) {
+QQuickItem* PlaceOver(QQuickWindow* window, QQmlComponent& component,
+                      const QVariantMap& properties) {
     QObject* object = component.createWithInitialProperties(properties);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -148,7 +154,8 @@ QQuickItem* ViewHarness::ShowView(const QString& file, QObject* controller) {
         return nullptr;
     }
     QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/") + file));
-    return PlaceOver(window, component, {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+    return PlaceOver(window, component,
+                     {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
 }
 
 QQuickItem* ViewHarness::ShowQml(const QByteArray& source) {

@@ -43,10 +43,11 @@ TEST_P(DialogYesNoViewTest, ShowsTheQuestionAndRunsTheChosenAnswer) {
     auto* dialog = new DialogYesNoController(screen);
     int yes = 0;
     int no = 0;
-    dialog->Initialize(TextProvider::GetText(QString::fromUtf8(c.message)),
-                       TextProvider::GetText(QString::fromUtf8(c.yes)),
-                       TextProvider::GetText(QString::fromUtf8(c.no)), app.BackgroundColor(),
-                       [&yes] { ++yes; }, [&no] { ++no; });
+    dialog->Initialize(
+        TextProvider::GetText(QString::fromUtf8(c.message)),
+        TextProvider::GetText(QString::fromUtf8(c.yes)),
+        TextProvider::GetText(QString::fromUtf8(c.no)), app.BackgroundColor(), [&yes] { ++yes; },
+        [&no] { ++no; });
     QQuickItem* item = view.ShowView(QStringLiteral("core/DialogYesNoView.qml"), dialog);
     ASSERT_NE(item, nullptr);
     view.Frames(2);
@@ -66,7 +67,8 @@ TEST_P(DialogYesNoViewTest, ShowsTheQuestionAndRunsTheChosenAnswer) {
     EXPECT_FALSE(message->property("truncated").toBool());
     EXPECT_EQ(yesButton->property("text").toString(), dialog->YesText());
     EXPECT_EQ(noButton->property("text").toString(), dialog->NoText());
-    EXPECT_EQ(yesButton->property("fillColor").value<QColor>(), QColor::fromRgbF(0.89f, 0.0f, 0.17f));
+    EXPECT_EQ(yesButton->property("fillColor").value<QColor>(),
+              QColor::fromRgbF(0.89f, 0.0f, 0.17f));
     const QRectF card = SceneRect(message->parentItem()->parentItem());
     for (QQuickItem* part : {message, yesButton, noButton}) {
         EXPECT_TRUE(card.contains(SceneRect(part))) << qPrintable(part->objectName());
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
-            if (ch == '-') ch = '_';
+            if (ch == '-')
+                ch = '_';
         }
         return name;
     });

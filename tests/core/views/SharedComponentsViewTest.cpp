@@ -17,7 +17,6 @@ import Drumvolta
 
 Rectangle {
     color: Theme.surfaceVariant
-    Component.onCompleted: console.log("ONBG", Theme.onBackground, Theme.textOn(Theme.background), Theme.background)
     Column {
         width: parent.width
         spacing: 10

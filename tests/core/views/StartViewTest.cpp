@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "ViewHarness.h"
 #include "core/DrumvoltaApp.h"
@@ -32,16 +34,35 @@ void StartWithHeart(ViewHarness& view) {
 struct LanguageCase {
     const char* name;
     PelmoraLanguage language;
+    const char* background;  // one of the app's background colours
 };
+
+// WCAG's contrast ratio of two opaque colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 class StartViewLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
 // The screen comes up in English and follows a change of language without being reloaded; in
-// every language its texts are whole, inside the screen and clear of each other.
+// every language its texts are whole, inside the screen, clear of each other and readable on
+// the background colour.
 TEST_P(StartViewLanguage, ShowsTheTablesTextsWholeAndApart) {
     ViewHarness view;
-    StartWithHeart(view);
     DrumvoltaApp& app = view.Services().App();
+    const QColor background(QLatin1Char('#') + QString::fromUtf8(GetParam().background));
+    app.SetBackgroundColor(
+        Color{float(background.redF()), float(background.greenF()), float(background.blueF()), 1});
+    StartWithHeart(view);
     ASSERT_EQ(app.Language(), PelmoraLanguage::English);
     ASSERT_NE(Item(view, "startTitle"), nullptr);
     const QString englishTitle = Item(view, "startTitle")->property("text").toString();
@@ -88,14 +109,18 @@ TEST_P(StartViewLanguage, ShowsTheTablesTextsWholeAndApart) {
     EXPECT_FALSE(heart.intersects(SceneRect(Item(view, "appName"))));
     EXPECT_GE(heart.width(), 48);
     EXPECT_GE(SceneRect(Item(view, "settingsButton")).height(), 48);
+    for (const char* name : {"appName", "startTitle"}) {
+        const QColor ink = Item(view, name)->property("color").value<QColor>();
+        EXPECT_GE(Contrast(ink, background), 3.0) << name << " in " << qPrintable(ink.name());
+    }
 
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartViewLanguage,
-                         ::testing::Values(LanguageCase{"en", PelmoraLanguage::English},
-                                           LanguageCase{"ja", PelmoraLanguage::Japanese},
-                                           LanguageCase{"ru", PelmoraLanguage::Russian}),
+                         ::testing::Values(LanguageCase{"en", PelmoraLanguage::English, "009688"},
+                                           LanguageCase{"ja", PelmoraLanguage::Japanese, "eead10"},
+                                           LanguageCase{"ru", PelmoraLanguage::Russian, "e3002c"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartView, DrawsTheNameInTheTitleFontAndTheRestInTheBodyFont) {
@@ -123,11 +148,13 @@ TEST(StartView, PlayAsksForTheCageList) {
     ASSERT_FALSE(shot.isNull());
     // The corner shows the app's colour, not an error page.
     EXPECT_EQ(QColor(shot.pixel(2, 2)).name(), QColor("#009688").name());
+    // The cage list's own view test judges its view; this one the start screen's.
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 
     ASSERT_TRUE(view.Click(QStringLiteral("playButton")));
     view.Frames(2);
+    EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), "CageList");
     EXPECT_EQ(view.Services().App().SceneToReturn(), "Start");
-    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <memory>
 
 #include "ViewHarness.h"
 #include "device/DesktopShareSheet.h"
@@ -19,16 +16,10 @@ namespace {
 TEST(SharePanelView, ShowsASharedScreenshotAndCopiesIt) {
     ViewHarness view;
     ASSERT_TRUE(view.Start("Start"));
-    QQmlEngine* engine = qmlEngine(view.Window());
-    ASSERT_NE(engine, nullptr);
-
-    DesktopShareSheet sheet;
-    QQmlComponent component(engine, QUrl("qrc:/qt/qml/Drumvolta/files/SharePanelView.qml"));
-    std::unique_ptr<QObject> panelView(component.createWithInitialProperties(
-        {{"controller", QVariant::fromValue<QObject*>(sheet.Panel())}}));
-    ASSERT_NE(panelView, nullptr) << qPrintable(component.errorString());
-    auto* item = qobject_cast<QQuickItem*>(panelView.get());
-    item->setParentItem(view.Window()->contentItem());
+    // The window carries the app's share panel, bound to the desktop's share sheet.
+    DesktopShareSheet& sheet = *DesktopShareSheet::Default();
+    auto* item = qobject_cast<QQuickItem*>(view.Find("sharePanel"));
+    ASSERT_NE(item, nullptr);
     view.Frames(2);
     EXPECT_FALSE(item->isVisible());
 

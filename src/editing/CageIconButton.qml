@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Drumvolta
+
+// A round, touch-sized button with a CageIcon, optionally filled (for title bars, flat).
+T.Button {
+    id: control
+
+    property string iconName: ""
+    property color iconColor: Theme.textOn(Theme.background)
+    property color fillColor: "transparent"
+    property real iconSize: 26
+
+    implicitWidth: Theme.touchSize
+    implicitHeight: Theme.touchSize
+    padding: 0
+
+    contentItem: Item {
+        CageIcon {
+            anchors.centerIn: parent
+            name: control.iconName
+            size: control.iconSize
+            color: control.iconColor
+            opacity: control.enabled ? 1 : 0.4
+        }
+    }
+
+    background: Rectangle {
+        radius: width / 2
+        color: control.fillColor
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: width / 2
+            pressed: control.pressed
+            anchor: control
+            active: control.enabled && (control.down || control.visualFocus || control.hovered)
+            color: Qt.rgba(control.iconColor.r, control.iconColor.g, control.iconColor.b, 0.22)
+        }
+    }
+}

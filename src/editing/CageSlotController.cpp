@@ -1,0 +1,68 @@
+#include "editing/CageSlotController.h"
+
+#include <QFileInfo>
+
+#include "cages/UserCage.h"
+#include "tools/Tools.h"
+
+CageSlotController::CageSlotController(QObject* parent) : QObject(parent) {}
+
+void CageSlotController::Initialize(const std::shared_ptr<UserCage>& cage) {
+    if (!cage) {
+        return;
+    }
+    textName = cage->Name();
+    textNumBalls = QStringLiteral("x {0}").replace(QStringLiteral("{0}"),
+                                                   QString::number(cage->GetNumBalls(true)));
+    const Color& c = cage->CageColor();
+    cageColor = QColor::fromRgbF(c.r, c.g, c.b, c.a);
+    picture = QUrl();
+    if (cage->HasPicture()) {
+        // The list shows the small companion; a cage whose picture went missing shows none.
+        const QString small = Tools::GetSmallImageFileNameFromBigImageFilename(cage->PicturePath());
+        if (QFileInfo::exists(small)) {
+            picture = QUrl::fromLocalFile(small);
+        } else if (QFileInfo::exists(cage->PicturePath())) {
+            picture = QUrl::fromLocalFile(cage->PicturePath());
+        }
+    }
+    emit contentChanged();
+}
+
+void CageSlotController::ShowLoad() { SetParts(true, false); }
+void CageSlotController::ShowAdd() { SetParts(false, true); }
+void CageSlotController::ShowNothing() { SetParts(false, false); }
+
+void CageSlotController::SetParts(bool load, bool add) {
+    if (loadVisible != load || addVisible != add) {
+        loadVisible = load;
+        addVisible = add;
+        emit partsChanged();
+    }
+}
+
+void CageSlotController::ClickLoad() {
+    if (loadVisible && onLoad) {
+        onLoad();
+    }
+}
+
+void CageSlotController::ClickAdd() {
+    if (addVisible && onAdd) {
+        onAdd();
+    }
+}
+
+void CageSlotController::SetAddImagesVisible(bool visible) {
+    if (addImagesVisible != visible) {
+        addImagesVisible = visible;
+        emit partsChanged();
+    }
+}
+
+void CageSlotController::SetDragHandlerVisible(bool visible) {
+    if (dragHandlerVisible != visible) {
+        dragHandlerVisible = visible;
+        emit partsChanged();
+    }
+}

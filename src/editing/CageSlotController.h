@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class UserCage;
+
+// One slot of a cage list: a stored (or stock) cage with its name and ball count, or the
+// "add" slot at the end. The view binds the properties and forwards touches to ClickLoad and
+// ClickAdd, which run what the screen wired in.
+class CageSlotController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ TextName NOTIFY contentChanged)
+    Q_PROPERTY(QString numBalls READ TextNumBalls NOTIFY contentChanged)
+    Q_PROPERTY(QColor cageColor READ CageColor NOTIFY contentChanged)
+    Q_PROPERTY(QUrl picture READ Picture NOTIFY contentChanged)
+    Q_PROPERTY(bool loadVisible READ LoadVisible NOTIFY partsChanged)
+    Q_PROPERTY(bool addVisible READ AddVisible NOTIFY partsChanged)
+    Q_PROPERTY(bool addImagesVisible READ AddImagesVisible NOTIFY partsChanged)
+    Q_PROPERTY(bool dragHandlerVisible READ DragHandlerVisible NOTIFY partsChanged)
+public:
+    using Action = std::function<void()>;
+
+    explicit CageSlotController(QObject* parent = nullptr);
+
+    // The cage's name and "x {0}" with its balls, copies included.
+    void Initialize(const std::shared_ptr<UserCage>& cage);
+    void ShowLoad();
+    void ShowAdd();
+    void ShowNothing();
+
+    void SetOnLoad(Action action) { onLoad = std::move(action); }
+    void SetOnAdd(Action action) { onAdd = std::move(action); }
+    Q_INVOKABLE void ClickLoad();
+    Q_INVOKABLE void ClickAdd();
+
+    // The add part's own image and its icon; off while a drag shows it as an empty place.
+    void SetAddImagesVisible(bool visible);
+    void SetDragHandlerVisible(bool visible);
+
+    QString TextName() const { return textName; }
+    QString TextNumBalls() const { return textNumBalls; }
+    QColor CageColor() const { return cageColor; }
+    QUrl Picture() const { return picture; }
+    bool LoadVisible() const { return loadVisible; }
+    bool AddVisible() const { return addVisible; }
+    bool AddImagesVisible() const { return addImagesVisible; }
+    bool DragHandlerVisible() const { return dragHandlerVisible; }
+
+signals:
+    void contentChanged();
+    void partsChanged();
+
+private:
+    void SetParts(bool load, bool add);
+
+    QString textName;
+    QString textNumBalls;
+    QColor cageColor = Qt::white;
+    QUrl picture;
+    bool loadVisible = false;
+    bool addVisible = false;
+    bool addImagesVisible = true;
+    bool dragHandlerVisible = true;
+    Action onLoad;
+    Action onAdd;
+};

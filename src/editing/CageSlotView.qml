@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Drumvolta
+
+// One slot of a cage list (CageSlotController): a white card with the cage's colour and
+// picture, its name and ball count and, in the user's list, the grip to drag it by; or the
+// add slot, a see-through card with a plus. While a drag is on, the add slot shows as an
+// empty place. The list it sits in handles the drag; the card reports taps, long presses and
+// grip presses.
+Item {
+    id: root
+
+    required property QtObject slot
+    property bool pressedLook: false
+    readonly property color ink: Theme.textOn(Theme.background)
+
+    signal tapped()
+    signal longPressed(real x, real y)
+    signal gripPressed(real x, real y)
+    signal moved(real x, real y)
+    signal released()
+    signal canceled()
+
+    Rectangle {
+        // The stored cage.
+        id: card
+        objectName: "cageCard"
+        anchors.fill: parent
+        visible: root.slot.loadVisible
+        radius: Theme.radius - 2
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.divider
+
+        layer.enabled: true
+        layer.effect: ElevationEffect {
+            elevation: root.pressedLook ? 10 : 2
+        }
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: parent.radius
+            pressed: cardArea.pressed
+            anchor: card
+            active: cardArea.pressed
+            color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0.16)
+        }
+
+        Rectangle {
+            // The drum: the cage's colour (its picture when it has one) with a rim.
+            id: drum
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 54
+            height: 54
+            radius: 27
+            color: root.slot.cageColor
+            border.width: 3
+            border.color: Qt.darker(Theme.background, 1.1)
+            clip: true
+
+            Repeater {
+                // A few balls inside, in the ball palette's first colours.
+                model: [{ x: 13, y: 27, c: "#f44336" }, { x: 25, y: 31, c: "#2196f3" },
+                        { x: 19, y: 19, c: "#ffeb3b" }, { x: 30, y: 20, c: "#4caf50" }]
+                Rectangle {
+                    required property var modelData
+                    visible: drumPicture.status !== Image.Ready
+                    x: modelData.x
+                    y: modelData.y
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: modelData.c
+                    border.width: 1
+                    border.color: Qt.rgba(0, 0, 0, 0.18)
+                }
+            }
+
+            Image {
+                id: drumPicture
+                anchors.fill: parent
+                anchors.margins: 3
+                source: root.slot.picture
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                visible: status === Image.Ready
+            }
+        }
+
+        Column {
+            anchors.left: drum.right
+            anchors.leftMargin: 14
+            anchors.right: grip.visible ? grip.left : parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+
+            Text {
+                objectName: "cageName"
+                width: parent.width
+                text: root.slot.name
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.fontBody + 2
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "cageNumBalls"
+                width: parent.width
+                text: root.slot.numBalls
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontSmall + 1
+            }
+        }
+
+        MouseArea {
+            id: cardArea
+            anchors.fill: parent
+            pressAndHoldInterval: 450
+            onClicked: root.tapped()
+            onPressAndHold: function(mouse) { root.longPressed(mouse.x, mouse.y); }
+            onPositionChanged: function(mouse) { root.moved(mouse.x, mouse.y); }
+            onReleased: root.released()
+            onCanceled: root.canceled()
+        }
+
+        Item {
+            // The grip: pressing it picks the cage up at once.
+            id: grip
+            objectName: "dragHandler"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: Theme.touchSize
+            visible: root.slot.dragHandlerVisible
+
+            Icon {
+                anchors.centerIn: parent
+                name: "drag"
+                color: Theme.textSecondary
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                preventStealing: true
+                onPressed: function(mouse) {
+                    const p = mapToItem(root, mouse.x, mouse.y);
+                    root.gripPressed(p.x, p.y);
+                }
+                onPositionChanged: function(mouse) {
+                    const p = mapToItem(root, mouse.x, mouse.y);
+                    root.moved(p.x, p.y);
+                }
+                onReleased: root.released()
+                onCanceled: root.canceled()
+            }
+        }
+    }
+
+    Rectangle {
+        // The add slot: its own image and icon go while a drag shows it as an empty place.
+        id: addPart
+        objectName: "cageAdd"
+        anchors.fill: parent
+        visible: root.slot.addVisible
+        radius: Theme.radius - 2
+        color: root.slot.addImagesVisible ? Qt.rgba(1, 1, 1, addArea.pressed ? 0.30 : 0.18)
+                                          : "transparent"
+        border.width: 2
+        border.color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b,
+                              root.slot.addImagesVisible ? 0.55 : 0.25)
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 10
+            visible: root.slot.addImagesVisible
+
+            Rectangle {
+                objectName: "cageAddIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 40
+                radius: 20
+                color: Theme.surface
+                Icon {
+                    anchors.centerIn: parent
+                    name: "add"
+                    color: Theme.background
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Texts.get("AddCageTitle", Texts.revision)
+                color: root.ink
+                font.pixelSize: Theme.fontBody + 1
+                font.weight: Font.DemiBold
+            }
+        }
+
+        MouseArea {
+            id: addArea
+            objectName: "addButton"
+            anchors.fill: parent
+            enabled: root.slot.addImagesVisible
+            onClicked: root.slot.ClickAdd()
+        }
+    }
+}
