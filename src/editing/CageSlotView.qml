@@ -64,16 +64,18 @@ Item {
 
             Repeater {
                 // A few balls inside, in the ball palette's first colours.
-                model: [{ x: 13, y: 27, c: "#f44336" }, { x: 25, y: 31, c: "#2196f3" },
-                        { x: 19, y: 19, c: "#ffeb3b" }, { x: 30, y: 20, c: "#4caf50" }]
+                // Ball centres, resting in the lower half of the drum.
+                model: [{ x: 16, y: 33, c: "#f44336" }, { x: 27, y: 36, c: "#2196f3" },
+                        { x: 38, y: 33, c: "#4caf50" }, { x: 21.5, y: 23.5, c: "#ffeb3b" },
+                        { x: 32.5, y: 23.5, c: "#9c27b0" }]
                 Rectangle {
                     required property var modelData
                     visible: drumPicture.status !== Image.Ready
-                    x: modelData.x
-                    y: modelData.y
-                    width: 12
-                    height: 12
-                    radius: 6
+                    x: modelData.x - 5.5
+                    y: modelData.y - 5.5
+                    width: 11
+                    height: 11
+                    radius: 5.5
                     color: modelData.c
                     border.width: 1
                     border.color: Qt.rgba(0, 0, 0, 0.18)

@@ -19,7 +19,8 @@ Item {
 
     anchors.fill: parent
     z: 50
-    visible: dim.visible || sheet.y < root.height
+    // Own properties only: `visible` of a child already depends on this item's.
+    visible: dim.opacity > 0 || sheet.y < root.height
 
     DimLayer {
         id: dim

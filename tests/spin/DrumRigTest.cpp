@@ -1,56 +1,301 @@
 #include <gtest/gtest.h>
 
-#include <QDebug>
-#include <QElapsedTimer>
+#include <QPointer>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "DrumTestContext.h"
+#include "cages/UserCageBall.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Random.h"
 
-TEST(DrumRigTune, StopToRest500) {
-    DrumTestContext ctx;
-    QElapsedTimer timer;
-    timer.start();
-    auto balls = ctx.LoadBalls(500);
-    ASSERT_TRUE(ctx.SettleLoadedBalls(balls));
-    qInfo() << "loaded at" << ctx.SimulatedTime() << "wall ms" << timer.elapsed();
-    int inside = 0;
-    for (Ball* b : balls) inside += ctx.IsInsideDrum(b);
-    qInfo() << "inside after load" << inside;
-    ctx.StartSpinning();
-    for (int s = 0; s < 10; ++s) {
-        ctx.RunFrames(60);
-        qInfo() << "t" << ctx.SimulatedTime() << "angle" << ctx.rig->CageAngleDegrees() << "w"
-                << ctx.rig->Cage()->AngularVelocity().z();
+using namespace DrumRigLayout;
+
+namespace {
+
+// A bare world stepped by a manual frame loop, with a recording listener.
+struct WorldContext {
+    WorldContext() {
+        world.Attach(loop, 1.0f / 120.0f);
+        world.AddListener(&listener);
     }
-    if (qEnvironmentVariableIsSet("ITER")) ctx.rig->World().Native().getSolverInfo().m_numIterations = qEnvironmentVariableIntValue("ITER");
-    if (qEnvironmentVariableIsSet("REST")) for (Ball* b : balls) b->Body()->Native()->setRestitution(0);
-    if (qEnvironmentVariableIsSet("ERP")) ctx.rig->World().Native().getSolverInfo().m_splitImpulsePenetrationThreshold = -1;
-    if (qEnvironmentVariableIsSet("NOB")) ctx.rig->SetBouncersActive(false);
-    ASSERT_TRUE(ctx.RequestStop());
-    const double stopAt = ctx.SimulatedTime();
-    int frames = 0;
-    while (!ctx.rig->IsWeightAsleep() && frames < 60 * 6) {
+    ~WorldContext() { world.RemoveListener(&listener); }
+    PhysicsBody* Sphere(const btVector3& at, float mass, const QString& tag) {
+        PhysicsBodySettings s;
+        s.shape = world.MakeSphere(0.1f);
+        s.mass = mass;
+        s.transform.setOrigin(at);
+        s.tag = tag;
+        return world.CreateBody(s);
+    }
+    FrameLoop loop;
+    PhysicsWorld world;
+    RecordingListener listener;
+};
+
+bool SamePositions(const std::vector<btVector3>& a, const std::vector<btVector3>& b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(btVector3)) == 0;
+}
+
+}  // namespace
+
+TEST(PhysicsWorldEvents, ADroppedSphereEntersOnceWithItsImpactVelocity) {
+    struct Case {
+        float height;
+    };
+    for (const Case& c : {Case{0.2f}, Case{1.0f}, Case{3.0f}}) {
+        SCOPED_TRACE(c.height);
+        WorldContext ctx;
+        PhysicsBodySettings floor;
+        floor.shape = ctx.world.MakeBox(btVector3(2, 0.1f, 2));
+        floor.transform.setOrigin(btVector3(0, -0.1f, 0));
+        floor.tag = "Floor";
+        PhysicsBody* ground = ctx.world.CreateBody(floor);
+        PhysicsBody* ball = ctx.Sphere(btVector3(0, 0.1f + c.height, 0), 1.0f, "Ball");
+        std::vector<PhysicsContact> seenByBall;
+        ball->SetOnCollisionEnter([&](const PhysicsContact& contact) {
+            seenByBall.push_back(contact);
+        });
+
+        ctx.loop.RunFrames(180);  // 3 s: falls, bounces a little, rests
+
+        ASSERT_EQ(ctx.listener.events.size(), 1u);
+        const RecordingListener::Event& event = ctx.listener.events.front();
+        EXPECT_FALSE(event.trigger);
+        const float impact = std::sqrt(2.0f * 9.81f * c.height);
+        // Pair order is the narrow phase's; the speed is what counts, taken before the step.
+        EXPECT_NEAR(event.relativeVelocity.length(), impact, 9.81f / 120.0f + 0.02f);
+        ASSERT_EQ(seenByBall.size(), 1u);
+        EXPECT_EQ(seenByBall[0].other, ground);
+        EXPECT_LT(seenByBall[0].relativeVelocity.y(), 0.0f);  // the ball moves down, the floor not
+        EXPECT_GT(seenByBall[0].normal.y(), 0.9f);             // from the floor towards the ball
+    }
+}
+
+TEST(PhysicsWorldEvents, BothBodiesHearACollisionAndARemovedBodyHearsNothing) {
+    WorldContext ctx;
+    ctx.world.Native().setGravity(btVector3(0, 0, 0));
+    PhysicsBody* a = ctx.Sphere(btVector3(-1, 0, 0), 1.0f, "A");
+    PhysicsBody* b = ctx.Sphere(btVector3(0, 0, 0), 1.0f, "B");
+    PhysicsBody* c = ctx.Sphere(btVector3(0, 3, 0), 1.0f, "C");
+    a->SetLinearVelocity(btVector3(3, 0, 0));
+    c->SetLinearVelocity(btVector3(0, -3, 0));
+    std::vector<btVector3> seenByA, seenByB;
+    a->SetOnCollisionEnter([&](const PhysicsContact& contact) {
+        seenByA.push_back(contact.relativeVelocity);
+    });
+    b->SetOnCollisionEnter([&](const PhysicsContact& contact) {
+        seenByB.push_back(contact.relativeVelocity);
+        if (contact.other == a) {
+            ctx.world.DestroyBody(c);  // c would reach b later; it never does now
+        }
+    });
+    ctx.loop.RunFrames(120);
+    ASSERT_EQ(seenByA.size(), 1u);
+    ASSERT_EQ(seenByB.size(), 1u);
+    EXPECT_NEAR(seenByA[0].x(), 3.0f, 1e-4f);
+    EXPECT_NEAR(seenByB[0].x(), -3.0f, 1e-4f);
+    EXPECT_EQ(ctx.world.FindBody(c ? 3 : 0), nullptr);
+}
+
+TEST(DrumRig, ADrawnBallFallsStraightIntoTheTriggerEndsAndCallsBack) {
+    DrumTestContext ctx;
+    auto balls = ctx.LoadBalls(3);
+    ASSERT_TRUE(ctx.SettleLoadedBalls(balls));
+    Ball* lowest = ctx.rig->LowestBall();
+    ASSERT_NE(lowest, nullptr);
+    QPointer<Ball> drawn(lowest);
+    const int drawnId = lowest->Body()->Id();
+    int calls = 0;
+    lowest->SetOnDestroyCallback([&] { ++calls; });
+    ctx.rig->MoveBallToHole(lowest);
+    const btVector3 hole = ctx.rig->HolePosition();
+    ctx.listener.events.clear();
+    for (int frame = 0; frame < 120 && drawn; ++frame) {
         ctx.RunFrames(1);
-        ++frames;
-        if (frames % 30 == 0) {
-            int fastLin = 0, fastAng = 0;
-            float maxLin = 0, maxAng = 0;
-            for (Ball* b : balls) {
-                float l = b->Body()->LinearVelocity().length(), a = b->Body()->AngularVelocity().length();
-                fastLin += l > DrumRigLayout::BALL_SLEEP_LINEAR; fastAng += a > DrumRigLayout::BALL_SLEEP_ANGULAR;
-                maxLin = std::max(maxLin, l); maxAng = std::max(maxAng, a);
-                if (frames > 150 && l > DrumRigLayout::BALL_SLEEP_LINEAR) {
-                    btVector3 p = b->Body()->Position(); btVector3 v = b->Body()->LinearVelocity();
-                    qInfo() << "  ball" << b->Body()->Id() << p.x() << p.y() << p.z() << "v" << v.x() << v.y() << v.z() << "r" << std::sqrt(p.x()*p.x()+p.y()*p.y());
-                }
-            }
-            qInfo() << "t" << ctx.SimulatedTime() - stopAt << "angle" << ctx.rig->CageAngleDegrees()
-                    << "w" << ctx.rig->Cage()->AngularVelocity().z() << "wv" << ctx.rig->WeightVelocity().length()
-                    << "fast" << fastLin << fastAng << maxLin << maxAng << "drumlin" << ctx.rig->Cage()->LinearVelocity().length()
-                    << "wang" << ctx.rig->WeightRigidBody()->AngularVelocity().length();
+        if (drawn) {
+            EXPECT_FLOAT_EQ(drawn->Body()->Position().x(), hole.x());
+            EXPECT_FLOAT_EQ(drawn->Body()->Position().z(), hole.z());
         }
     }
-    qInfo() << "rest after" << ctx.SimulatedTime() - stopAt << "wall ms" << timer.elapsed();
-    inside = 0;
-    for (Ball* b : balls) inside += ctx.IsInsideDrum(b);
-    qInfo() << "inside" << inside;
+    EXPECT_TRUE(drawn.isNull());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ctx.rig->NumBalls(), 2);
+    int triggerEvents = 0;
+    for (const auto& event : ctx.listener.events) {
+        if (event.trigger) {
+            ++triggerEvents;
+            EXPECT_EQ(event.bodyId, drawnId);
+            EXPECT_EQ(event.otherId, ctx.rig->OutTrigger()->Id());
+            EXPECT_LT(event.relativeVelocity.y(), 0.0f);
+        }
+    }
+    EXPECT_EQ(triggerEvents, 1);
+
+    // A ball that falls out without having been chosen just disappears.
+    QPointer<Ball> other(ctx.rig->LowestBall());
+    ctx.rig->MoveBallToHole(other);
+    ctx.RunFrames(120);
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(DrumRig, LowestBallPrefersTheEarlierChildOnATie) {
+    DrumTestContext ctx;
+    std::vector<Ball*> balls{ctx.rig->CreateBall(), ctx.rig->CreateBall(), ctx.rig->CreateBall()};
+    const btVector3 places[] = {{0.3f, -0.5f, 0}, {-0.3f, -0.7f, 0}, {0.0f, -0.7f, 0.1f}};
+    for (int i = 0; i < 3; ++i) {
+        balls[i]->SetActive(true);
+        balls[i]->Body()->SetPosition(places[i]);
+    }
+    EXPECT_EQ(ctx.rig->LowestBall(), balls[1]);
+    balls[1]->SetActive(false);  // inactive balls are not in the drum
+    EXPECT_EQ(ctx.rig->LowestBall(), balls[2]);
+}
+
+TEST(DrumRig, TheWeightsMassDecidesWhetherTheDrumSwingsBack) {
+    DrumTestContext ctx;
+    ctx.StartSpinning();
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        const float angle = ctx.rig->CageAngleDegrees();
+        if (angle > 85.0f && angle < 95.0f) {
+            break;
+        }
+        ctx.RunFrames(1);
+    }
+    const float tilted = ctx.rig->CageAngleDegrees();
+    ASSERT_GT(tilted, 85.0f);
+    ASSERT_LT(tilted, 95.0f);
+    ctx.rig->SetMotorEnabled(false);
+    ctx.rig->Cage()->SetAngularVelocity(btVector3(0, 0, 0));
+    ctx.rig->WeightRigidBody()->SetLinearVelocity(btVector3(0, 0, 0));
+    ctx.rig->WeightRigidBody()->SetAngularVelocity(btVector3(0, 0, 0));
+
+    ctx.RunFrames(120);  // a light weight barely turns the drum
+    EXPECT_NEAR(ctx.rig->CageAngleDegrees(), tilted, 2.0f);
+
+    ctx.rig->SetWeightMass(WEIGHT_MASS_STOPPING);
+    EXPECT_FLOAT_EQ(ctx.rig->WeightMass(), WEIGHT_MASS_STOPPING);
+    EXPECT_FLOAT_EQ(ctx.rig->WeightRigidBody()->Native()->getInvMass(),
+                    1.0f / WEIGHT_MASS_STOPPING);
+    ctx.RunFrames(5 * 60);  // a heavy one swings it back under the axis
+    const float rest = ctx.rig->CageAngleDegrees();
+    EXPECT_TRUE(rest < 2.0f || rest > 358.0f) << rest;
+    EXPECT_LT(std::abs(ctx.rig->WeightRigidBody()->Position().x()), 0.05f);
+}
+
+TEST(DrumRig, AFullDrumStopsAndTheWeightSleepsWithinAboutThreeSeconds) {
+    DrumTestContext ctx;
+    auto balls = ctx.LoadBalls(500);
+    ASSERT_TRUE(ctx.SettleLoadedBalls(balls));
+    ctx.StartSpinning();
+    ctx.RunFrames(5 * 60);
+    // A full drum keeps its speed: the motor's limit grows with the load.
+    EXPECT_NEAR(ctx.rig->Cage()->AngularVelocity().z(), MOTOR_TARGET_VELOCITY, 0.1f);
+    ASSERT_TRUE(ctx.RequestStop());
+    const double stoppedAt = ctx.SimulatedTime();
+    while (!ctx.rig->IsWeightAsleep() && ctx.SimulatedTime() - stoppedAt < 10.0) {
+        ctx.RunFrames(1);
+    }
+    ASSERT_TRUE(ctx.rig->IsWeightAsleep());
+    EXPECT_LE(ctx.SimulatedTime() - stoppedAt, 3.5);
+    const float rest = ctx.rig->CageAngleDegrees();
+    EXPECT_TRUE(rest < 3.0f || rest > 357.0f) << rest;
+    int inside = 0;
+    for (Ball* ball : balls) {
+        inside += ctx.IsInsideDrum(ball);
+    }
+    EXPECT_EQ(inside, 500);
+}
+
+TEST(DrumRig, FiveHundredBallsStayInsideThroughTwoMinutesOfFastSpinningAndShaking) {
+    Random::Seed(11);
+    DrumTestContext ctx;
+    auto balls = ctx.LoadBalls(500);
+    ASSERT_TRUE(ctx.SettleLoadedBalls(balls));
+    for (Ball* ball : balls) {
+        ASSERT_TRUE(ctx.IsInsideDrum(ball));
+    }
+    ctx.loop->SetTimeScale(2.0f);
+    ctx.StartSpinning();
+    const double start = ctx.SimulatedTime();
+    int escaped = 0;
+    while (ctx.SimulatedTime() - start < 120.0) {
+        ctx.RunFrames(60);  // one second of real time
+        ctx.rig->ShakeBalls();
+        for (Ball* ball : balls) {
+            if (!ctx.IsInsideDrum(ball)) {
+                ++escaped;
+                const btVector3 q = ctx.rig->Cage()->Transform().invXform(ball->Body()->Position());
+                ADD_FAILURE() << "escaped at local " << q.x() << " " << q.y() << " " << q.z() << " r "
+                              << std::sqrt(q.x() * q.x() + q.y() * q.y()) << " v "
+                              << ball->Body()->LinearVelocity().length();
+            }
+        }
+        ASSERT_EQ(escaped, 0) << "at " << ctx.SimulatedTime() - start << " s";
+    }
+    EXPECT_NEAR(ctx.rig->Cage()->AngularVelocity().z(), MOTOR_TARGET_VELOCITY, 0.2f);
+}
+
+TEST(DrumRig, TheSameSeedAndInputsGiveTheSamePositionsBitForBit) {
+    auto run = [](std::uint64_t seed) {
+        Random::Seed(seed);
+        DrumTestContext ctx;
+        auto balls = ctx.LoadBalls(150);
+        ctx.SettleLoadedBalls(balls);
+        ctx.StartSpinning();
+        for (int second = 0; second < 5; ++second) {
+            ctx.RunFrames(60);
+            ctx.rig->ShakeBalls();
+        }
+        std::vector<btVector3> positions;
+        for (Ball* ball : balls) {
+            positions.push_back(ball->Body()->Position());
+        }
+        return positions;
+    };
+    const auto first = run(5);
+    EXPECT_TRUE(SamePositions(first, run(5)));
+    EXPECT_FALSE(SamePositions(first, run(6)));  // the shakes do change the outcome
+}
+
+TEST(DrumRig, BallInstancesCarryPositionRotationAndTheBallsOwnColour) {
+    DrumTestContext ctx;
+    auto record = std::make_shared<UserCageBall>("7", Color(1.0f, 0.5f, 0.0f), QString(), nullptr,
+                                                 ResultTextAlignment::Id::Middle, 2, "000000");
+    Ball* first = ctx.rig->CreateBall();
+    Ball* second = ctx.rig->CreateBall();
+    first->InitializeData(record);
+    second->InitializeData(record);
+    first->SetRendererColor(Color(0, 0, 1));  // only this ball's material changes
+    EXPECT_EQ(record->Colour(), Color(1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(second->RendererColor(), Color(1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(first->BallData(), second->BallData());
+
+    EXPECT_TRUE(ctx.rig->UpdateBallInstances().empty());  // inactive balls are not drawn
+    ctx.rig->PlaceBallForLoading(second, 0);
+    const auto& instances = ctx.rig->UpdateBallInstances();
+    ASSERT_EQ(instances.size(), 1u);
+    const btVector3 p = second->Body()->Position();
+    EXPECT_FLOAT_EQ(instances[0].position[1], p.y());
+    EXPECT_FLOAT_EQ(instances[0].rotation[3], 1.0f);
+    EXPECT_FLOAT_EQ(instances[0].color[1], 0.5f);
+    // The loading place of ball i is local (0, 0.25 i, 0.25) of the container.
+    const btVector3 local = ctx.rig->LocalPosition(second);
+    EXPECT_NEAR(local.y(), 0.0f, 1e-5f);
+    EXPECT_NEAR(local.z(), 0.25f, 1e-5f);
+}
+
+TEST(Ball, CollisionVolumeFollowsTheRelativeSpeed) {
+    struct Case {
+        float speed;
+        float volume;
+    };
+    const Case cases[] = {{0.0f, 0.0f},  {0.4f, 0.0f},  {0.5f, 0.0f}, {3.75f, 0.5f},
+                          {5.05f, 0.7f}, {7.0f, 0.7f},  {50.0f, 0.7f}, {NAN, 0.0f}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Ball::CollisionVolume(c.speed), c.volume, 1e-5f) << c.speed;
+    }
 }

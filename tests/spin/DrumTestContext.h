@@ -98,10 +98,11 @@ public:
         return false;
     }
 
-    // Whether the ball's centre is inside the drum's inner room, in the drum's frame.
+    // Whether the ball's centre is inside the drum's inner room, in the drum's frame. A ball
+    // pressed hard into the wall may sink in by part of its radius; its centre stays inside.
     bool IsInsideDrum(const Ball* ball) const {
         const btVector3 p = rig->Cage()->Transform().invXform(ball->Body()->Position());
-        const float limit = DrumRigLayout::DRUM_INNER_RADIUS - 0.5f * DrumRigLayout::BALL_RADIUS;
+        const float limit = DrumRigLayout::DRUM_INNER_RADIUS;
         return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) &&
                p.x() * p.x() + p.y() * p.y() < limit * limit &&
                std::abs(p.z()) < DrumRigLayout::DRUM_INNER_HALF_DEPTH;

@@ -62,7 +62,7 @@ TEST_P(StartViewLanguage, ShowsTheTablesTextsWholeAndApart) {
     const QColor background(QLatin1Char('#') + QString::fromUtf8(GetParam().background));
     app.SetBackgroundColor(
         Color{float(background.redF()), float(background.greenF()), float(background.blueF()), 1});
-    StartWithHeart(view);
+    ASSERT_NO_FATAL_FAILURE(StartWithHeart(view));
     ASSERT_EQ(app.Language(), PelmoraLanguage::English);
     ASSERT_NE(Item(view, "startTitle"), nullptr);
     const QString englishTitle = Item(view, "startTitle")->property("text").toString();
@@ -81,8 +81,8 @@ TEST_P(StartViewLanguage, ShowsTheTablesTextsWholeAndApart) {
     if (GetParam().language != PelmoraLanguage::English) {
         EXPECT_NE(title, englishTitle);
     }
-    EXPECT_TRUE(Item(view, "settingsButton")->property("text").toString() ==
-                TextProvider::GetText(QStringLiteral("SettingsTitle")));
+    EXPECT_EQ(Item(view, "settingsButton")->property("text").toString(),
+              TextProvider::GetText(QStringLiteral("SettingsTitle")));
 
     // Top to bottom, every part is inside the screen and below the one before it.
     const QRectF screen(0, 0, view.Window()->width(), view.Window()->height());
