@@ -79,8 +79,12 @@ void RunDrumStep(benchmark::State& state, bool bulletDefaults) {
     state.counters["balls"] = drum.placed;
 }
 
-void BM_DrumStep(benchmark::State& state) { RunDrumStep(state, false); }
-void BM_DrumStepBulletDefaults(benchmark::State& state) { RunDrumStep(state, true); }
+void BM_DrumStep(benchmark::State& state) {
+    RunDrumStep(state, false);
+}
+void BM_DrumStepBulletDefaults(benchmark::State& state) {
+    RunDrumStep(state, true);
+}
 
 // Simulated seconds from a stop request (motor off, heavy weight, at the screen's stop angle)
 // until the weight sleeps.

@@ -9,9 +9,13 @@
 #include "platform/Log.h"
 
 InterfaceStockCageList::InterfaceStockCageList(QObject* parent) : InterfaceScene(parent) {
+    MakeSlots();
+}
+
+void InterfaceStockCageList::MakeSlots() {
     const StockCageManager* stock = StockCageManager::Instance();
     const int count = stock ? stock->GetNumStockCages() : 0;
-    for (int i = 0; i < count; ++i) {
+    while (cageSlots.size() < count) {
         auto* slot = new CageSlotController(this);
         slot->ShowNothing();
         cageSlots.append(slot);
@@ -20,6 +24,8 @@ InterfaceStockCageList::InterfaceStockCageList(QObject* parent) : InterfaceScene
 
 void InterfaceStockCageList::Start() {
     InterfaceScene::Start();
+    // As the first scene of a run the list is made before the catalogue's first build.
+    MakeSlots();
     const StockCageManager* stock = StockCageManager::Instance();
     for (int i = 0; i < cageSlots.size(); ++i) {
         std::shared_ptr<UserCage> cage = stock ? stock->GetStockCage(i) : nullptr;

@@ -32,6 +32,9 @@ protected:
     void Start() override;
 
 private:
+    // One slot per catalogue entry.
+    void MakeSlots();
+
     QList<std::shared_ptr<UserCage>> userCages;
     QList<CageSlotController*> cageSlots;
 };

@@ -33,7 +33,8 @@ Item {
         objectName: "sheet"
         z: 101
         width: parent.width
-        height: column.implicitHeight + 28 + 32
+        // The rounded bottom corners lie below the screen.
+        height: column.implicitHeight + 28 + 24 + radius
         y: root.shown ? root.height - height + radius : root.height
         radius: Theme.radiusLarge
         color: Theme.surface

@@ -76,11 +76,17 @@ void PhysicsBody::Readd() {
     }
 }
 
-btTransform PhysicsBody::Transform() const { return body->getWorldTransform(); }
+btTransform PhysicsBody::Transform() const {
+    return body->getWorldTransform();
+}
 
-btVector3 PhysicsBody::Position() const { return body->getWorldTransform().getOrigin(); }
+btVector3 PhysicsBody::Position() const {
+    return body->getWorldTransform().getOrigin();
+}
 
-btQuaternion PhysicsBody::Rotation() const { return body->getWorldTransform().getRotation(); }
+btQuaternion PhysicsBody::Rotation() const {
+    return body->getWorldTransform().getRotation();
+}
 
 void PhysicsBody::SetTransform(const btTransform& transform) {
     body->setWorldTransform(transform);
@@ -104,7 +110,9 @@ void PhysicsBody::SetPosition(const btVector3& position) {
     SetTransform(transform);
 }
 
-btVector3 PhysicsBody::LinearVelocity() const { return body->getLinearVelocity(); }
+btVector3 PhysicsBody::LinearVelocity() const {
+    return body->getLinearVelocity();
+}
 
 void PhysicsBody::SetLinearVelocity(const btVector3& velocity) {
     body->setLinearVelocity(velocity);
@@ -114,7 +122,9 @@ void PhysicsBody::SetLinearVelocity(const btVector3& velocity) {
     }
 }
 
-btVector3 PhysicsBody::AngularVelocity() const { return body->getAngularVelocity(); }
+btVector3 PhysicsBody::AngularVelocity() const {
+    return body->getAngularVelocity();
+}
 
 void PhysicsBody::SetAngularVelocity(const btVector3& velocity) {
     body->setAngularVelocity(velocity);
@@ -154,11 +164,17 @@ bool PhysicsBody::SetMass(float value) {
     return true;
 }
 
-bool PhysicsBody::IsSleeping() const { return body->getActivationState() == ISLAND_SLEEPING; }
+bool PhysicsBody::IsSleeping() const {
+    return body->getActivationState() == ISLAND_SLEEPING;
+}
 
-bool PhysicsBody::IsActive() const { return inWorld && body->isActive(); }
+bool PhysicsBody::IsActive() const {
+    return inWorld && body->isActive();
+}
 
-void PhysicsBody::Activate() { body->activate(true); }
+void PhysicsBody::Activate() {
+    body->activate(true);
+}
 
 void PhysicsBody::SetSleepThresholds(float linear, float angular) {
     body->setSleepingThresholds(linear, angular);
@@ -177,7 +193,9 @@ void PhysicsBody::SetAngularFactor(const btVector3& factor) {
     body->setAngularVelocity(body->getAngularVelocity() * factor);
 }
 
-btVector3 PhysicsBody::LinearFactor() const { return body->getLinearFactor(); }
+btVector3 PhysicsBody::LinearFactor() const {
+    return body->getLinearFactor();
+}
 
 void PhysicsBody::SetShape(std::shared_ptr<btCollisionShape> newShape) {
     if (!newShape) {

@@ -28,15 +28,15 @@ struct PhysicsBodySettings {
     float spinningFriction = 0.0f;
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
-    float linearSleepThreshold = 0.8f;  // m/s; Bullet's defaults
+    float linearSleepThreshold = 0.8f;   // m/s; Bullet's defaults
     float angularSleepThreshold = 1.0f;  // rad/s
     bool neverSleeps = false;
     // Continuous collision for fast small bodies: sweeps a sphere of this radius whenever the
     // body moves more than `ccdMotionThreshold` in a step. Zero: off.
     float ccdSweptSphereRadius = 0.0f;
     float ccdMotionThreshold = 0.0f;
-    int collisionGroup = 1;   // bit of this body
-    int collisionMask = -1;   // bits it collides with
+    int collisionGroup = 1;  // bit of this body
+    int collisionMask = -1;  // bits it collides with
     QString tag;
     bool addToWorld = true;  // false: created outside the world, SetInWorld(true) adds it
 };

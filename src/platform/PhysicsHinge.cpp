@@ -5,8 +5,7 @@
 PhysicsHinge::PhysicsHinge(PhysicsBody* hingedBody, const btVector3& pivotInBody,
                            const btVector3& axisInBody)
     : body(hingedBody),
-      hinge(std::make_unique<btHingeConstraint>(*hingedBody->Native(), pivotInBody, axisInBody)) {
-}
+      hinge(std::make_unique<btHingeConstraint>(*hingedBody->Native(), pivotInBody, axisInBody)) {}
 
 PhysicsHinge::~PhysicsHinge() = default;
 
@@ -26,11 +25,15 @@ void PhysicsHinge::SetMotorEnabled(bool enabled) {
     }
 }
 
-bool PhysicsHinge::IsMotorEnabled() const { return hinge->getEnableAngularMotor(); }
+bool PhysicsHinge::IsMotorEnabled() const {
+    return hinge->getEnableAngularMotor();
+}
 
 void PhysicsHinge::SetMaxMotorImpulse(float impulse) {
     maxImpulse = impulse;
     hinge->setMaxMotorImpulse(impulse);
 }
 
-float PhysicsHinge::Angle() const { return const_cast<btHingeConstraint&>(*hinge).getHingeAngle(); }
+float PhysicsHinge::Angle() const {
+    return const_cast<btHingeConstraint&>(*hinge).getHingeAngle();
+}

@@ -44,8 +44,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
         broadphase = std::make_unique<btAxisSweep3>(settings.worldMin, settings.worldMax);
     }
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamicsWorld = std::make_unique<btDiscreteDynamicsWorld>(
-        dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    dynamicsWorld = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                              solver.get(), configuration.get());
     dynamicsWorld->setGravity(settings.gravity);
     if (!settings.bulletDefaults) {
         btContactSolverInfo& info = dynamicsWorld->getSolverInfo();
@@ -54,8 +54,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
         info.m_splitImpulse = 1;
     }
     gDeactivationTime = settings.deactivationSeconds;
-    gContactBreakingThreshold =
-        settings.bulletDefaults ? kBulletContactBreakingThreshold : settings.contactBreakingThreshold;
+    gContactBreakingThreshold = settings.bulletDefaults ? kBulletContactBreakingThreshold
+                                                        : settings.contactBreakingThreshold;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -149,7 +149,8 @@ void PhysicsWorld::CollectContacts() {
         }
         touchingNow.insert(key);
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
-        const EventKind kind = (a->trigger || b->trigger) ? EventKind::Trigger : EventKind::Collision;
+        const EventKind kind =
+            (a->trigger || b->trigger) ? EventKind::Trigger : EventKind::Collision;
         PhysicsBody* self = a;
         PhysicsBody* other = b;
         btVector3 normal = point.m_normalWorldOnB;  // points from b towards a
@@ -269,7 +270,8 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     if (body->inWorld) {
         RemoveNative(body);
     }
-    std::erase_if(joints, [body](const Joint& joint) { return joint.a == body || joint.b == body; });
+    std::erase_if(joints,
+                  [body](const Joint& joint) { return joint.a == body || joint.b == body; });
     bodies.erase(found);
 }
 

@@ -36,7 +36,9 @@ void Ball::InitializeData(std::shared_ptr<UserCageBall> data) {
     }
 }
 
-bool Ball::IsActive() const { return body && body->IsInWorld(); }
+bool Ball::IsActive() const {
+    return body && body->IsInWorld();
+}
 
 void Ball::SetActive(bool active) {
     if (body) {

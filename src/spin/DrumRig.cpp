@@ -65,11 +65,11 @@ void DrumRig::BuildDrum() {
     // Segments as long as the outer polygon's sides: they overlap on the inside, no gaps.
     const float segmentHalfLength = outerRadius * std::tan(PI / DRUM_WALL_SEGMENTS);
     const float outerHalfDepth = DRUM_INNER_HALF_DEPTH + DRUM_WALL_THICKNESS;
-    auto segment = w.MakeBox(
-        btVector3(segmentHalfLength, 0.5f * DRUM_WALL_THICKNESS, outerHalfDepth));
+    auto segment =
+        w.MakeBox(btVector3(segmentHalfLength, 0.5f * DRUM_WALL_THICKNESS, outerHalfDepth));
     auto plate = w.MakeBox(btVector3(outerRadius, outerRadius, 0.5f * DRUM_WALL_THICKNESS));
-    auto bouncer = w.MakeBox(btVector3(BOUNCER_HALF_THICKNESS, 0.5f * BOUNCER_HEIGHT + 0.02f,
-                                       DRUM_INNER_HALF_DEPTH));
+    auto bouncer = w.MakeBox(
+        btVector3(BOUNCER_HALF_THICKNESS, 0.5f * BOUNCER_HEIGHT + 0.02f, DRUM_INNER_HALF_DEPTH));
 
     std::vector<PhysicsWorld::ShapePart> parts;
     for (int i = 0; i < DRUM_WALL_SEGMENTS; ++i) {
@@ -86,8 +86,7 @@ void DrumRig::BuildDrum() {
     for (int i = 0; i < BOUNCER_COUNT; ++i) {
         const float angle =
             2.0f * PI * float(i) / float(BOUNCER_COUNT) + PI / float(DRUM_WALL_SEGMENTS);
-        const btVector3 centre =
-            btVector3(0, -bouncerMiddle, 0).rotate(btVector3(0, 0, 1), angle);
+        const btVector3 centre = btVector3(0, -bouncerMiddle, 0).rotate(btVector3(0, 0, 1), angle);
         parts.push_back({bouncer, Placed(centre, angle)});
     }
     drumWithBouncers = w.MakeCompound(parts);
@@ -155,7 +154,9 @@ void DrumRig::BuildDrum() {
     ballTemplate.addToWorld = false;
 }
 
-btVector3 DrumRig::HolePosition() const { return btVector3(HOLE_X, HOLE_Y, HOLE_Z); }
+btVector3 DrumRig::HolePosition() const {
+    return btVector3(HOLE_X, HOLE_Y, HOLE_Z);
+}
 
 Ball* DrumRig::CreateBall() {
     PhysicsBody* body = world->CreateBody(ballTemplate);
@@ -189,19 +190,33 @@ QList<Ball*> DrumRig::Balls() const {
     return balls;
 }
 
-int DrumRig::NumBalls() const { return static_cast<int>(Balls().size()); }
+int DrumRig::NumBalls() const {
+    return static_cast<int>(Balls().size());
+}
 
-void DrumRig::SetMotorEnabled(bool enabled) { hinge->SetMotorEnabled(enabled); }
+void DrumRig::SetMotorEnabled(bool enabled) {
+    hinge->SetMotorEnabled(enabled);
+}
 
-bool DrumRig::IsMotorEnabled() const { return hinge->IsMotorEnabled(); }
+bool DrumRig::IsMotorEnabled() const {
+    return hinge->IsMotorEnabled();
+}
 
-void DrumRig::SetWeightMass(float mass) { weight->SetMass(mass); }
+void DrumRig::SetWeightMass(float mass) {
+    weight->SetMass(mass);
+}
 
-float DrumRig::WeightMass() const { return weight->Mass(); }
+float DrumRig::WeightMass() const {
+    return weight->Mass();
+}
 
-bool DrumRig::IsWeightAsleep() const { return weight->IsSleeping(); }
+bool DrumRig::IsWeightAsleep() const {
+    return weight->IsSleeping();
+}
 
-btVector3 DrumRig::WeightVelocity() const { return weight->LinearVelocity(); }
+btVector3 DrumRig::WeightVelocity() const {
+    return weight->LinearVelocity();
+}
 
 float DrumRig::CageAngleDegrees() const {
     const btMatrix3x3 basis = cage->Transform().getBasis();
@@ -223,8 +238,7 @@ void DrumRig::SetBouncersActive(bool active) {
 btTransform DrumRig::ContainerToWorld(const btVector3& local) const {
     btTransform transform;
     transform.setIdentity();
-    transform.setOrigin(btVector3(CONTAINER_X, CONTAINER_Y, CONTAINER_Z) +
-                        CONTAINER_SCALE * local);
+    transform.setOrigin(btVector3(CONTAINER_X, CONTAINER_Y, CONTAINER_Z) + CONTAINER_SCALE * local);
     return transform;
 }
 

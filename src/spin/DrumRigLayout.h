@@ -15,7 +15,7 @@ inline constexpr float BALL_MASS = 1.0f;
 inline constexpr float BALL_FRICTION = 0.4f;
 inline constexpr float BALL_RESTITUTION = 0.35f;
 inline constexpr float BALL_ROLLING_FRICTION = 0.01f;
-inline constexpr float BALL_SPINNING_FRICTION = 0.002f;
+inline constexpr float BALL_SPINNING_FRICTION = 0.0f;  // rolling friction already stops a pile
 inline constexpr float BALL_LINEAR_DAMPING = 0.1f;
 inline constexpr float BALL_ANGULAR_DAMPING = 0.4f;
 // A pile of balls never falls fully quiet in a sequential-impulse solver: a few balls pressed

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "CageScreenFixture.h"
@@ -160,13 +161,14 @@ TEST_F(CageListTest, DeleteAfterYesShowsTheRemainingCagesInOrder) {
     ASSERT_TRUE(Store().ReorderCage(2, 0));  // C, A, B
     InterfaceCages* list = List();
     ASSERT_NE(list, nullptr);
+    const QPointer<InterfaceCages> old(list);
     list->OnSelectCage(0);  // A
     list->OverlayCageOptionsControllerObject()->OnButtonDelete();
     list->OverlayCageOptionsControllerObject()->DialogConfirmController()->ClickYes();
     Frames(1);
     auto* reloaded = qobject_cast<InterfaceCages*>(services->Scenes().CurrentController());
     ASSERT_NE(reloaded, nullptr);
-    ASSERT_NE(reloaded, list);
+    ASSERT_TRUE(old.isNull());  // the scene was loaded again
     Frames(1);
     EXPECT_EQ(Shown(*reloaded), (QStringList{"C", "B", "+"}));
 }
@@ -228,11 +230,8 @@ TEST_F(CageListTest, DuplicateCopiesTheBallPicturesAndSharesTheCagePicture) {
                   p.bytes + "-small");
         EXPECT_NE(path, Store().GetCage(0)->GetBallAt(p.ball)->PicturePath());
     }
-    // Within one second the counters tell the copies apart.
-    if (counters.size() == 2 && QFileInfo(copy->GetBallAt(0)->PicturePath()).fileName().left(25) ==
-                                    QFileInfo(copy->GetBallAt(2)->PicturePath()).fileName().left(25)) {
-        EXPECT_EQ(counters, (QStringList{"0", "1"}));
-    }
+    // Pictures made within one second are told apart by their counters.
+    EXPECT_EQ(counters, (QStringList{"0", "1"}));
 
     // Deleting the copy leaves the original's pictures alone.
     ASSERT_TRUE(Store().Delete(1));
