@@ -42,9 +42,10 @@ Item {
             width: parent.width
             height: parent.height
             clipRadius: parent.radius
-            pressed: cardArea.pressed
+            // A card that is being carried shows lifted, not pressed.
+            pressed: cardArea.pressed && !root.pressedLook
             anchor: card
-            active: cardArea.pressed
+            active: cardArea.pressed && !root.pressedLook
             color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0.16)
         }
 

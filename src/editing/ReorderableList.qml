@@ -119,14 +119,10 @@ Flickable {
             height: list.rowHeight
             z: picked ? 10 : 1
             y: picked ? (list.dropping ? list.dragTo * list.step : list.draggedY) : list.restY(index)
-            scale: picked && !list.dropping ? 1.03 : 1
 
             Behavior on y {
                 enabled: list.dragging && !row.picked
                 NumberAnimation { duration: 140; easing.type: Easing.OutCubic }
-            }
-            Behavior on scale {
-                NumberAnimation { duration: 120 }
             }
 
             Loader {

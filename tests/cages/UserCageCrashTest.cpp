@@ -110,11 +110,11 @@ void MakePictures(int generation, const QString& folder) {
 // or "delete|0|<path>|<folder>". The copy loads the store, says "R", does the one operation
 // and exits before gtest or Qt start, so the parent can kill it anywhere inside.
 [[maybe_unused]] const bool kRunAsChild = [] {
-    const QString spec = qEnvironmentVariable(kChildVariable);
-    if (spec.isEmpty()) {
+    const QString request = qEnvironmentVariable(kChildVariable);
+    if (request.isEmpty()) {
         return false;
     }
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = request.split(QLatin1Char('|'));
     if (parts.size() != 4) {
         _exit(2);
     }

@@ -37,12 +37,12 @@ QString CrashValue(const QString& generation, int i) {
 // That copy writes one generation in one transaction and exits before gtest or Qt start, so
 // the parent can kill it anywhere inside the write.
 [[maybe_unused]] const bool kRunAsCrashWriter = [] {
-    const QString spec = qEnvironmentVariable(kCrashWriterVariable);
-    if (spec.isEmpty()) {
+    const QString request = qEnvironmentVariable(kCrashWriterVariable);
+    if (request.isEmpty()) {
         return false;
     }
-    const QString generation = spec.section(QLatin1Char('|'), 0, 0);
-    const QString path = spec.section(QLatin1Char('|'), 1);
+    const QString generation = request.section(QLatin1Char('|'), 0, 0);
+    const QString path = request.section(QLatin1Char('|'), 1);
     auto store = PreferenceStore::Open(path);
     if (!store) {
         _exit(2);
