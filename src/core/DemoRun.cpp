@@ -88,7 +88,8 @@ Routine DemoRun::Walk() {
         qCInfo(lcApp) << "demo: no spin screen yet, the walk ends at the stock cages";
     } else {
         stock->OnLoadCage(choice);
-        co_await WaitUntil([] { return SceneManager::Instance()->ActiveSceneName() == Scenes::SPIN; });
+        co_await WaitUntil(
+            [] { return SceneManager::Instance()->ActiveSceneName() == Scenes::SPIN; });
         co_await Shot(QStringLiteral("spin"));
         // Back on the list, the stock cage's copy is the last cage.
         PelmoraApp::LoadAppScene(Scenes::CAGELIST);

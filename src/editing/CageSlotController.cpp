@@ -29,9 +29,15 @@ void CageSlotController::Initialize(const std::shared_ptr<UserCage>& cage) {
     emit contentChanged();
 }
 
-void CageSlotController::ShowLoad() { SetParts(true, false); }
-void CageSlotController::ShowAdd() { SetParts(false, true); }
-void CageSlotController::ShowNothing() { SetParts(false, false); }
+void CageSlotController::ShowLoad() {
+    SetParts(true, false);
+}
+void CageSlotController::ShowAdd() {
+    SetParts(false, true);
+}
+void CageSlotController::ShowNothing() {
+    SetParts(false, false);
+}
 
 void CageSlotController::SetParts(bool load, bool add) {
     if (loadVisible != load || addVisible != add) {

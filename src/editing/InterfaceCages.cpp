@@ -103,10 +103,18 @@ QList<QObject*> InterfaceCages::SlotObjects() const {
     return objects;
 }
 
-QObject* InterfaceCages::OverlayAddNewCageObject() const { return overlayAddNewCageController; }
-QObject* InterfaceCages::OverlayCageOptionsObject() const { return overlayCageOptionsController; }
-QObject* InterfaceCages::TopDragScrollHelperObject() const { return topDragScrollHelper; }
-QObject* InterfaceCages::BottomDragScrollHelperObject() const { return bottomDragScrollHelper; }
+QObject* InterfaceCages::OverlayAddNewCageObject() const {
+    return overlayAddNewCageController;
+}
+QObject* InterfaceCages::OverlayCageOptionsObject() const {
+    return overlayCageOptionsController;
+}
+QObject* InterfaceCages::TopDragScrollHelperObject() const {
+    return topDragScrollHelper;
+}
+QObject* InterfaceCages::BottomDragScrollHelperObject() const {
+    return bottomDragScrollHelper;
+}
 
 void InterfaceCages::SetScrollRect(QObject* flickable) {
     if (scrollRect == flickable) {
@@ -145,7 +153,9 @@ void InterfaceCages::Update() {
     }
 }
 
-void InterfaceCages::ClickBack() { PelmoraApp::LoadAppScene(Scenes::START); }
+void InterfaceCages::ClickBack() {
+    PelmoraApp::LoadAppScene(Scenes::START);
+}
 
 void InterfaceCages::OnAddCage(int index) {
     if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
@@ -200,7 +210,9 @@ void InterfaceCages::ShowCageOptionsOverlay(bool show, int index) {
     emit overlaysChanged();
 }
 
-void InterfaceCages::OnOverlayCageOptionsClickBack() { ShowCageOptionsOverlay(false, -1); }
+void InterfaceCages::OnOverlayCageOptionsClickBack() {
+    ShowCageOptionsOverlay(false, -1);
+}
 
 void InterfaceCages::UpdateDragScrollHelperItemCount(int numItems, int numColumns) {
     topDragScrollHelper->UpdateItemCount(numItems, numColumns);
@@ -228,7 +240,9 @@ void InterfaceCages::OnElementGrabbed(const ReorderableListEventData& data) {
     SetDragging(true);
 }
 
-void InterfaceCages::OnDragCanceled() { RestoreLayout(); }
+void InterfaceCages::OnDragCanceled() {
+    RestoreLayout();
+}
 
 void InterfaceCages::OnElementDropped(const ReorderableListEventData& data) {
     const int count = int(siblings.size());
@@ -251,7 +265,9 @@ void InterfaceCages::OnElementDropped(const ReorderableListEventData& data) {
     RestoreLayout();
 }
 
-void InterfaceCages::OnElementGrabbed(int fromIndex) { OnElementGrabbed({fromIndex, fromIndex}); }
+void InterfaceCages::OnElementGrabbed(int fromIndex) {
+    OnElementGrabbed({fromIndex, fromIndex});
+}
 
 void InterfaceCages::OnElementDropped(int fromIndex, int toIndex) {
     OnElementDropped({fromIndex, toIndex});

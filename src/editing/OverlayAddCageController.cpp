@@ -44,7 +44,9 @@ void OverlayAddCageController::AddCustomCage() {
     PelmoraApp::LoadAppScene(Scenes::EDITCAGE);
 }
 
-void OverlayAddCageController::AddStockCage() { PelmoraApp::LoadAppScene(Scenes::STOCKCAGELIST); }
+void OverlayAddCageController::AddStockCage() {
+    PelmoraApp::LoadAppScene(Scenes::STOCKCAGELIST);
+}
 
 void OverlayAddCageController::AddFastCageLines() {
     if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <memory>
 
 #include "FakeDeviceServices.h"
@@ -35,14 +34,13 @@ protected:
     }
 
     // A cage of `balls` balls named "<name> 1" …, each with `copies` copies.
-    static std::shared_ptr<UserCage> MakeCage(const QString& name, int balls = 2,
-                                              int copies = 1) {
+    static std::shared_ptr<UserCage> MakeCage(const QString& name, int balls = 2, int copies = 1) {
         UserCage::BallList list;
         for (int i = 0; i < balls; ++i) {
-            list.append(std::make_shared<UserCageBall>(
-                name + QStringLiteral(" %1").arg(i + 1), Tools::GetDefaultOptionColour(i),
-                QString(), nullptr, ResultTextAlignment::Id::Middle, copies,
-                QStringLiteral("000000")));
+            list.append(std::make_shared<UserCageBall>(name + QStringLiteral(" %1").arg(i + 1),
+                                                       Tools::GetDefaultOptionColour(i), QString(),
+                                                       nullptr, ResultTextAlignment::Id::Middle,
+                                                       copies, QStringLiteral("000000")));
         }
         return std::make_shared<UserCage>(name, list, QString(), QStringLiteral("FFFFFF"));
     }

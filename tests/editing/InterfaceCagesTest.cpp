@@ -190,8 +190,8 @@ TEST_F(CageListTest, NoKeepsTheCage) {
 QString WritePicture(const QString& folder, const QString& name, const QByteArray& bytes) {
     const QString big = folder + "/" + name + ".png";
     EXPECT_TRUE(Files::WriteBytes(big, bytes));
-    EXPECT_TRUE(Files::WriteBytes(Tools::GetSmallImageFileNameFromBigImageFilename(big),
-                                  bytes + "-small"));
+    EXPECT_TRUE(
+        Files::WriteBytes(Tools::GetSmallImageFileNameFromBigImageFilename(big), bytes + "-small"));
     return big;
 }
 
@@ -213,8 +213,7 @@ TEST_F(CageListTest, DuplicateCopiesTheBallPicturesAndSharesTheCagePicture) {
     EXPECT_EQ(copy->Name(), "Pets");
     EXPECT_EQ(copy->PicturePath(), Store().GetCage(0)->PicturePath());
     EXPECT_FALSE(copy->GetBallAt(1)->HasPicture());
-    const QRegularExpression dated(
-        R"(/image-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d-(\d)\.png$)");
+    const QRegularExpression dated(R"(/image-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d-(\d)\.png$)");
     const struct {
         int ball;
         QByteArray bytes;

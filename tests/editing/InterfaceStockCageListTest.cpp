@@ -12,9 +12,7 @@ namespace {
 
 class StockCageListTest : public CageScreenFixture {
 protected:
-    InterfaceStockCageList* StockList() {
-        return Show<InterfaceStockCageList>("StockCageList");
-    }
+    InterfaceStockCageList* StockList() { return Show<InterfaceStockCageList>("StockCageList"); }
     // The list index of a catalogue cage.
     static int IndexOf(const InterfaceStockCageList& list, StockCage id) {
         return int(list.UserCages().indexOf(StockCageManager::Instance()->GetStockCage(id)));
@@ -47,17 +45,17 @@ TEST_P(StockCageListLanguage, ShowsTheCataloguesCagesWithoutGrips) {
     EXPECT_EQ(list->CageSlots().at(1)->TextNumBalls(), "x 100");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, StockCageListLanguage,
-    ::testing::Values(LanguageCase{"English",
-                                   PelmoraLanguage::English,
-                                   {"Numbers 1-50", "Numbers 1-100", "Numbers 1-200",
-                                    "Numbers 1-300", "Truth or Dare"}},
-                      LanguageCase{"French",
-                                   PelmoraLanguage::French,
-                                   {"Nombres 1-50", "Nombres 1-100", "Nombres 1-200",
-                                    "Nombres 1-300"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, StockCageListLanguage,
+                         ::testing::Values(LanguageCase{"English",
+                                                        PelmoraLanguage::English,
+                                                        {"Numbers 1-50", "Numbers 1-100",
+                                                         "Numbers 1-200", "Numbers 1-300",
+                                                         "Truth or Dare"}},
+                                           LanguageCase{"French",
+                                                        PelmoraLanguage::French,
+                                                        {"Nombres 1-50", "Nombres 1-100",
+                                                         "Nombres 1-200", "Nombres 1-300"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StockCageListTest, ChoosingTheSameCageTwiceStoresTwoIndependentCopies) {
     StoreCages({"Mine"});

@@ -137,10 +137,8 @@ TEST_P(CageListDragView, ADragWithTheMouseChangesTheStoredOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PickUps, CageListDragView,
-                         ::testing::Values(PickUp::Grip, PickUp::LongPress),
-                         [](const auto& info) {
-                             return std::string(info.param == PickUp::Grip ? "Grip"
-                                                                           : "LongPress");
+                         ::testing::Values(PickUp::Grip, PickUp::LongPress), [](const auto& info) {
+                             return std::string(info.param == PickUp::Grip ? "Grip" : "LongPress");
                          });
 
 }  // namespace
