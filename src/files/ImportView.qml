@@ -67,6 +67,24 @@ Item {
                 visible: root.controller.loading
             }
 
+            // A long import shows how far it got: a bar and "120 / 500".
+            ProgressBar {
+                objectName: "importProgress"
+                Layout.fillWidth: true
+                visible: root.controller.loading && root.controller.ballsToRead > 1
+                from: 0
+                to: Math.max(1, root.controller.ballsToRead)
+                value: root.controller.ballsRead
+                Material.accent: app ? app.backgroundColor : "#009688"
+            }
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.controller.loading && root.controller.ballsToRead > 1
+                text: root.controller.ballsRead + " / " + root.controller.ballsToRead
+                color: "#616161"
+            }
+
             ColumnLayout {
                 objectName: "results"
                 Layout.fillWidth: true

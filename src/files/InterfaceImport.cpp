@@ -33,7 +33,12 @@ Routine InterfaceImport::ImportRoutine() {
     co_await importer.ReadCageFromFile(
         *this, cagePath, [this](const QString& name) { OnImportCageNameRead(name); },
         [this](std::shared_ptr<UserCage> cage, const QStringList& errors,
-               const QStringList& warnings) { OnCageImported(std::move(cage), errors, warnings); });
+               const QStringList& warnings) { OnCageImported(std::move(cage), errors, warnings); },
+        [this](int read, int toRead) {
+            ballsRead = read;
+            ballsToRead = toRead;
+            emit progressChanged();
+        });
 }
 
 void InterfaceImport::OnImportCageNameRead(const QString& cageName) {

@@ -21,6 +21,9 @@ class InterfaceImport : public InterfaceScene {
     Q_PROPERTY(QColor resultColor READ ResultColor NOTIFY changed)
     Q_PROPERTY(int result READ ResultValue NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ ScreenTitle NOTIFY changed)
+    // Progress of a long import: balls read so far and balls to read (0 before the count).
+    Q_PROPERTY(int ballsRead READ BallsRead NOTIFY progressChanged)
+    Q_PROPERTY(int ballsToRead READ BallsToRead NOTIFY progressChanged)
 public:
     enum class ImportResult { Ok = 0, Warning = 1, Error = 2 };
 
@@ -43,6 +46,8 @@ public:
     int ResultValue() const { return static_cast<int>(result); }
     QString ScreenTitle() const;
     int ImportedCageIndex() const { return importedCageIndex; }
+    int BallsRead() const { return ballsRead; }
+    int BallsToRead() const { return ballsToRead; }
     QString CagePath() const { return cagePath; }
 
     // One line per message, each "- " + message + line feed.
@@ -50,6 +55,7 @@ public:
 
 signals:
     void changed();
+    void progressChanged();
 
 protected:
     void Start() override;
@@ -67,4 +73,6 @@ private:
     QString resultDetails;
     QColor resultColor;
     ImportResult result = ImportResult::Ok;
+    int ballsRead = 0;
+    int ballsToRead = 0;
 };

@@ -432,15 +432,17 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
 
 Routine UserCageImporterExporter::ReadCageFromFile(RoutineHost& host, const QString& filePath,
                                                    NameReadCallback onImportCageNameReadCallback,
-                                                   ImportCallback onImportCageCallback) const {
+                                                   ImportCallback onImportCageCallback,
+                                                   ProgressCallback onProgress) const {
     // The routine runs on whichever host the screen starts it on; it needs nothing from it.
     Q_UNUSED(host);
     return ImportRoutine(filePath, std::move(onImportCageNameReadCallback),
-                         std::move(onImportCageCallback));
+                         std::move(onImportCageCallback), std::move(onProgress));
 }
 
 Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
-                                                ImportCallback onImport) {
+                                                ImportCallback onImport,
+                                                ProgressCallback onProgress) {
     ImportState state;
     Bytes file;  // the whole file, once read
     // Ends the routine's work: after the callback the screen may have destroyed the routine's
@@ -640,6 +642,9 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
     UserCage::BallList balls;
 
     for (int b = 0; b < toRead; ++b) {
+        if (onProgress) {
+            onProgress(b, toRead);
+        }
         co_await EndOfFrame();
 
         QString text;

@@ -32,6 +32,8 @@ class UserCageBall;
 class UserCageImporterExporter : public PelmoraDataImporterExporter {
 public:
     using NameReadCallback = std::function<void(const QString& cageName)>;
+    // Before each ball and once at the end: balls read so far, balls to read.
+    using ProgressCallback = std::function<void(int ballsRead, int ballsToRead)>;
     // The cage (none when the import failed) with the translated errors and warnings in the
     // order they arose. Errors come only with no cage.
     using ImportCallback =
@@ -88,7 +90,8 @@ public:
     // the routine before it ends deletes the picture files it wrote.
     Routine ReadCageFromFile(RoutineHost& host, const QString& filePath,
                              NameReadCallback onImportCageNameReadCallback,
-                             ImportCallback onImportCageCallback) const;
+                             ImportCallback onImportCageCallback,
+                             ProgressCallback onProgress = {}) const;
 
     // Whether an embedded sound's extension may name a restored file (compared in lower case).
     static bool IsAllowedSoundExtension(QByteArrayView extension);
@@ -125,5 +128,5 @@ protected:
 private:
     // The whole import: the file checks, its reading off the main thread, then the fields.
     static Routine ImportRoutine(QString filePath, NameReadCallback onNameRead,
-                                 ImportCallback onImport);
+                                 ImportCallback onImport, ProgressCallback onProgress);
 };

@@ -68,6 +68,8 @@ TEST_F(ImportScreenTest, ASuccessfulImportStoresTheCageAndOkSpinsIt) {
     InterfaceImport* screen = Import(DiceFile(""));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->Title(), "Dice");
+    EXPECT_EQ(screen->BallsToRead(), 2);
+    EXPECT_EQ(screen->BallsRead(), 1);  // reported before each ball
     EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Ok));
     EXPECT_EQ(screen->ResultTitle(), "The cage was imported successfully");
     EXPECT_EQ(screen->ResultColor(), QColor::fromRgbF(0, 1, 0, 1));
