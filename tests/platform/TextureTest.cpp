@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -22,55 +24,8 @@ void ExpectColorNear(const Color& actual, const Color& expected) {
     EXPECT_NEAR(actual.a, expected.a, 1e-5f);
 }
 
-Texture RandomTexture(int width, int height, unsigned seed) {
-    std::mt19937 engine(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    Texture texture(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            texture.SetPixel32(x, y,
-                               {std::uint8_t(byte(engine)), std::uint8_t(byte(engine)),
-                                std::uint8_t(byte(engine)), std::uint8_t(byte(engine))});
-        }
-    }
-    return texture;
-}
-
-std::uint32_t Crc32(const QByteArray& data) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= std::uint8_t(c);
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-void AppendBigEndian(QByteArray& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.append(char((value >> shift) & 0xFF));
-    }
-}
-
-void AppendChunk(QByteArray& png, const QByteArray& typeAndData) {
-    AppendBigEndian(png, std::uint32_t(typeAndData.size() - 4));
-    png.append(typeAndData);
-    AppendBigEndian(png, Crc32(typeAndData));
-}
-
-// A well-formed PNG claiming the given size, with an empty image data chunk.
-QByteArray PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
-    QByteArray header("IHDR");
-    AppendBigEndian(header, width);
-    AppendBigEndian(header, height);
-    header.append("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    AppendChunk(png, header);
-    AppendChunk(png, QByteArray("IDAT"));
-    AppendChunk(png, QByteArray("IEND"));
-    return png;
-}
+using TestPictures::PngHeaderClaiming;
+using TestPictures::RandomTexture;
 
 }  // namespace
 

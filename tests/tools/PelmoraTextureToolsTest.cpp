@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -16,40 +18,10 @@ namespace {
 using O = ExifOrientation;
 
 Texture RandomTexture(int width, int height, unsigned seed) {
-    std::mt19937 engine(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    Texture texture(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            texture.SetPixel32(x, y,
-                               {std::uint8_t(byte(engine)), std::uint8_t(byte(engine)),
-                                std::uint8_t(byte(engine)), 255});
-        }
-    }
-    return texture;
+    return TestPictures::RandomTexture(width, height, seed, true);
 }
-
-QByteArray Jpeg(const QImage& image, int quality = 90) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", quality);
-    return bytes;
-}
-
-// A JPEG with an EXIF block recording the orientation, as a phone camera writes it.
-QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
-    QByteArray tiff("MM\0*\0\0\0\x08", 8);  // big-endian, first directory at offset 8
-    tiff.append(QByteArray("\0\x01", 2));   // one entry
-    tiff.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));  // Orientation, SHORT, count 1
-    tiff.append(char(0)).append(char(orientation)).append(QByteArray(2, '\0'));
-    tiff.append(QByteArray(4, '\0'));  // no further directory
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
+using TestPictures::Jpeg;
+using TestPictures::WithExifOrientation;
 
 // The upright picture as the EXIF standard describes each orientation, made with Qt's own
 // (top-down) image operations.
@@ -144,36 +116,6 @@ TEST_F(PelmoraTextureToolsFiles, LoadsAPngUprightForTheGivenOrientation) {
     EXPECT_EQ(turned.GetPixel32(0, 3), source.GetPixel32(0, 0));
 }
 
-std::uint32_t Crc32(const QByteArray& data) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= std::uint8_t(c);
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-// A valid PNG header that claims 20000 × 20000 pixels (1.6 GB decoded), with no pixel data.
-QByteArray HugePngHeader() {
-    QImage small(1, 1, QImage::Format_RGB32);
-    small.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
-    // Signature (8), chunk length (4), "IHDR" and its 13 bytes of data, then the CRC.
-    const char side[4] = {0, 0, char(0x4E), char(0x20)};  // 20000
-    png.replace(16, 4, QByteArray(side, 4));
-    png.replace(20, 4, QByteArray(side, 4));
-    const std::uint32_t crc = Crc32(png.mid(12, 17));
-    for (int i = 0; i < 4; ++i) {
-        png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
-    }
-    return png;
-}
-
 TEST_F(PelmoraTextureToolsFiles, FilesThatAreNoUsablePictureGiveNone) {
     const struct {
         const char* name;
@@ -182,7 +124,7 @@ TEST_F(PelmoraTextureToolsFiles, FilesThatAreNoUsablePictureGiveNone) {
         {"text.png", QByteArray("this is not a picture\n")},
         {"empty.jpg", QByteArray()},
         {"broken.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF garbage", 20)},
-        {"huge.png", HugePngHeader()},
+        {"huge.png", TestPictures::PngHeaderClaiming(20000, 20000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

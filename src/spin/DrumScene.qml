@@ -1,0 +1,385 @@
+import QtQuick
+import QtQuick3D
+
+// The raffle drum in 3D, drawn where the physics has it: a cage of bars between two rims on
+// a stand, turning about the z axis, its counterweight behind it, the ridges inside while it
+// spins, the spout of the hole under it and the cup the drawn ball falls into. The rig is
+// laid out in metres (the view model's constants); the scene's units are centimetres, so
+// the rig sits in a node scaled by 100 and the built-in meshes (100 units across) are scaled
+// down to metres.
+View3D {
+    id: view
+
+    // A DrumViewModel.
+    required property QtObject drum
+    // Behind the drum: the screen's background colour.
+    property color backgroundColor: Theme.background
+
+    readonly property real outerRadius: drum.drumInnerRadius + drum.drumWallThickness
+    readonly property real outerHalfDepth: drum.drumInnerHalfDepth + drum.drumWallThickness
+    readonly property real floorY: drum.outTriggerPosition.y - drum.outTriggerHalfSize.y - 0.06
+    readonly property real postZ: drum.weightRestPosition.z - drum.weightRadius - 0.18
+    // The cage's own colour, kept a little away from pure black so that its shading shows.
+    readonly property color cageTint: drum.cageColor
+    readonly property color cageDark: Qt.darker(drum.cageColor, 2.6)
+
+    camera: camera
+
+    environment: SceneEnvironment {
+        clearColor: view.backgroundColor
+        backgroundMode: SceneEnvironment.Color
+        // Multisampling is the cheapest smooth edge on a software rasteriser.
+        antialiasingMode: SceneEnvironment.MSAA
+        antialiasingQuality: SceneEnvironment.High
+    }
+
+    // Frames the drum and its stand on a portrait phone screen: the width decides, and the
+    // drum sits a little above the middle, leaving room for the texts below.
+    PerspectiveCamera {
+        id: camera
+        fieldOfViewOrientation: PerspectiveCamera.Horizontal
+        fieldOfView: 44
+        clipNear: 10
+        clipFar: 3000
+        position: Qt.vector3d(70, 95, 430)
+        eulerRotation: Qt.vector3d(-14, 9, 0)
+    }
+
+    // Key light from the upper left, with soft shadows on the floor and into the cage.
+    DirectionalLight {
+        eulerRotation: Qt.vector3d(-52, -32, 0)
+        brightness: 1.15
+        color: "#fff6e8"
+        ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
+        castsShadow: true
+        shadowMapQuality: Light.ShadowMapQualityHigh
+        shadowFactor: 55
+        shadowFilter: 18
+        shadowBias: 0.8
+        shadowMapFar: 900
+    }
+    // Cool fill from the right, no shadows.
+    DirectionalLight {
+        eulerRotation: Qt.vector3d(-18, 58, 0)
+        brightness: 0.42
+        color: "#dbe8ff"
+    }
+    // Rim from behind, for the highlight along the bars and the balls' edges.
+    DirectionalLight {
+        eulerRotation: Qt.vector3d(-30, 160, 0)
+        brightness: 0.55
+        color: "#ffffff"
+    }
+
+    // Floor: a wide plane in a darker shade of the background, catching the shadows.
+    Model {
+        source: "#Rectangle"
+        position: Qt.vector3d(0, view.floorY * 100, 0)
+        eulerRotation.x: -90
+        scale: Qt.vector3d(40, 40, 1)
+        materials: PrincipledMaterial {
+            baseColor: Qt.darker(view.backgroundColor, 1.35)
+            roughness: 0.9
+            specularAmount: 0.1
+        }
+    }
+
+    Node {
+        id: rig
+        scale: Qt.vector3d(100, 100, 100)
+
+        // Shared looks. The cage and its rims carry the cage colour (with its emission rule);
+        // the stand is dark metal.
+        PrincipledMaterial {
+            id: materialCage
+            baseColor: view.cageTint
+            emissiveFactor: drum.cageEmissiveFactor
+            metalness: 0.35
+            roughness: 0.28
+            specularAmount: 0.8
+        }
+        PrincipledMaterial {
+            id: materialCircleColor
+            baseColor: view.cageTint
+            emissiveFactor: drum.cageEmissiveFactor
+            metalness: 0.2
+            roughness: 0.35
+        }
+        PrincipledMaterial {
+            id: materialBack
+            baseColor: view.cageDark
+            roughness: 0.6
+            specularAmount: 0.2
+        }
+        PrincipledMaterial {
+            id: materialStand
+            baseColor: "#2d3340"
+            metalness: 0.5
+            roughness: 0.35
+        }
+        PrincipledMaterial {
+            id: materialOpening
+            baseColor: "#0c0d10"
+            roughness: 1
+            specularAmount: 0
+        }
+
+        // The drum, turning on its hinge.
+        Node {
+            id: cage
+            objectName: "cage"
+            position: drum.drumPosition
+            rotation: drum.drumRotation
+
+            // Back plate: the dark ground the balls are seen against.
+            Model {
+                source: "#Cylinder"
+                eulerRotation.x: 90
+                z: -(drum.drumInnerHalfDepth + 0.5 * drum.drumWallThickness)
+                scale: Qt.vector3d(view.outerRadius * 0.02, drum.drumWallThickness * 0.01,
+                                   view.outerRadius * 0.02)
+                materials: materialBack
+            }
+
+            // The wall: a bar along each wall segment, laid on its inner face.
+            Repeater3D {
+                model: drum.drumWallSegments
+                delegate: Node {
+                    required property int index
+                    eulerRotation.z: 360 * index / drum.drumWallSegments
+                    Model {
+                        source: "#Cylinder"
+                        y: -(drum.drumInnerRadius + 0.024)
+                        eulerRotation.x: 90
+                        scale: Qt.vector3d(0.048 * 0.01, 2 * view.outerHalfDepth * 0.01,
+                                           0.048 * 0.01)
+                        materials: materialCage
+                    }
+                }
+            }
+
+            // Three rims, each the wall's polygon: both ends and a hoop in the middle.
+            Repeater3D {
+                model: 3 * drum.drumWallSegments
+                delegate: Node {
+                    required property int index
+                    readonly property int ring: Math.floor(index / drum.drumWallSegments)
+                    readonly property real sideHalf: view.outerRadius
+                                                     * Math.tan(Math.PI / drum.drumWallSegments)
+                    eulerRotation.z: 360 * (index % drum.drumWallSegments) / drum.drumWallSegments
+                    Model {
+                        source: "#Cube"
+                        y: -(drum.drumInnerRadius + 0.5 * drum.drumWallThickness)
+                        z: (ring - 1) * (view.outerHalfDepth - 0.03)
+                        scale: Qt.vector3d(2 * sideHalf * 0.01,
+                                           drum.drumWallThickness * (ring === 1 ? 0.5 : 1) * 0.01,
+                                           (ring === 1 ? 0.035 : 0.06) * 0.01)
+                        materials: materialCircleColor
+                    }
+                }
+            }
+
+            // Front: spokes from the rim to the hub, on the front plate's face.
+            Repeater3D {
+                model: 6
+                delegate: Node {
+                    required property int index
+                    eulerRotation.z: 30 + 60 * index
+                    Model {
+                        source: "#Cube"
+                        y: 0.5 * (view.outerRadius - 0.04)
+                        z: view.outerHalfDepth - 0.02
+                        scale: Qt.vector3d(0.035 * 0.01, (view.outerRadius - 0.04) * 0.01,
+                                           0.03 * 0.01)
+                        materials: materialCircleColor
+                    }
+                }
+            }
+
+            // Hub and the holder with the cage picture.
+            Model {
+                source: "#Cylinder"
+                eulerRotation.x: 90
+                z: view.outerHalfDepth
+                scale: Qt.vector3d(0.5 * 0.01, 0.05 * 0.01, 0.5 * 0.01)
+                materials: materialCircleColor
+            }
+            Node {
+                id: cagePictureHolder
+                objectName: "cagePictureHolder"
+                visible: drum.cagePictureVisible
+                z: view.outerHalfDepth + 0.026
+                Model {
+                    source: "#Cylinder"
+                    eulerRotation.x: 90
+                    scale: Qt.vector3d(0.46 * 0.01, 0.01 * 0.01, 0.46 * 0.01)
+                    materials: PrincipledMaterial { baseColor: "#ffffff"; roughness: 0.5 }
+                }
+                Model {
+                    source: "#Rectangle"
+                    z: 0.006
+                    scale: Qt.vector3d(0.42 * 0.01, 0.42 * 0.01, 1)
+                    materials: PrincipledMaterial {
+                        id: cagePictureHolderMaterial
+                        lighting: PrincipledMaterial.NoLighting
+                        baseColorMap: Texture {
+                            sourceItem: Image {
+                                width: 256
+                                height: 256
+                                source: drum.cagePictureSource
+                                sourceSize: Qt.size(256, 256)
+                                fillMode: Image.PreserveAspectCrop
+                                visible: false
+                            }
+                        }
+                        opacityMap: Texture {
+                            sourceItem: Rectangle {
+                                width: 128
+                                height: 128
+                                radius: 64
+                                color: "white"
+                                antialiasing: true
+                                visible: false
+                            }
+                        }
+                        opacityChannel: Material.A
+                    }
+                }
+            }
+
+            // The weight's arm, from the hinge to the weight behind the back plate.
+            Model {
+                source: "#Cube"
+                position: Qt.vector3d(0.5 * drum.weightRestPosition.x,
+                                      0.5 * drum.weightRestPosition.y,
+                                      drum.weightRestPosition.z)
+                eulerRotation.z: Math.atan2(drum.weightRestPosition.x,
+                                            -drum.weightRestPosition.y) * 180 / Math.PI
+                scale: Qt.vector3d(0.05 * 0.01, drum.weightRestPosition.toVector2d().length() * 0.01,
+                                   0.05 * 0.01)
+                materials: materialStand
+            }
+
+            // Ridges that lift the balls, in only while the drum spins.
+            Repeater3D {
+                model: drum.bouncerCount
+                delegate: Node {
+                    required property int index
+                    objectName: "bouncer"
+                    visible: drum.bouncersVisible
+                    eulerRotation.z: drum.bouncerFirstAngle + 360 * index / drum.bouncerCount
+                    Model {
+                        source: "#Cube"
+                        y: -drum.bouncerCentreRadius
+                        scale: Qt.vector3d(2 * drum.bouncerHalfThickness * 0.01,
+                                           drum.bouncerHeight * 0.01,
+                                           2 * drum.drumInnerHalfDepth * 0.01)
+                        materials: materialCage
+                    }
+                }
+            }
+
+            // Front plate: clear, with a faint tint and the lights' gloss.
+            Model {
+                source: "#Cylinder"
+                eulerRotation.x: 90
+                z: drum.drumInnerHalfDepth + 0.5 * drum.drumWallThickness
+                scale: Qt.vector3d((drum.drumInnerRadius + 0.03) * 0.02, 0.004 * 0.01,
+                                   (drum.drumInnerRadius + 0.03) * 0.02)
+                materials: PrincipledMaterial {
+                    baseColor: Qt.rgba(view.cageTint.r, view.cageTint.g, view.cageTint.b, 1)
+                    opacity: 0.10
+                    roughness: 0.05
+                    specularAmount: 1
+                    alphaMode: PrincipledMaterial.Blend
+                }
+            }
+        }
+
+        // The weight, where the physics has it.
+        Model {
+            objectName: "weight"
+            source: "#Sphere"
+            position: drum.weightPosition
+            scale: Qt.vector3d(drum.weightRadius * 0.02, drum.weightRadius * 0.02,
+                               drum.weightRadius * 0.02)
+            materials: PrincipledMaterial {
+                baseColor: "#b8bcc6"
+                metalness: 0.8
+                roughness: 0.25
+            }
+        }
+
+        // The balls: one instanced sphere, each instance in its ball colour.
+        Model {
+            objectName: "balls"
+            source: "#Sphere"
+            instancing: drum.ballInstancing
+            visible: drum.ballCount > 0
+            materials: PrincipledMaterial {
+                baseColor: "#ffffff"
+                roughness: 0.22
+                specularAmount: 0.7
+            }
+        }
+
+        // The stand: a post behind the drum carrying the hinge's axle, on a base.
+        Model {
+            source: "#Cylinder"
+            eulerRotation.x: 90
+            z: 0.5 * (view.postZ - view.outerHalfDepth)
+            scale: Qt.vector3d(0.09 * 0.01, (view.outerHalfDepth - view.postZ) * 0.01,
+                               0.09 * 0.01)
+            materials: materialStand
+        }
+        Model {
+            source: "#Cube"
+            position: Qt.vector3d(0, 0.5 * view.floorY, view.postZ)
+            scale: Qt.vector3d(0.16 * 0.01, -view.floorY * 0.01, 0.1 * 0.01)
+            materials: materialStand
+        }
+        Model {
+            source: "#Cube"
+            position: Qt.vector3d(0, view.floorY + 0.03, 0.5 * view.postZ)
+            scale: Qt.vector3d(1.5 * 0.01, 0.06 * 0.01, (0.9 - view.postZ) * 0.01)
+            materials: materialStand
+        }
+
+        // The hole: a spout under the drum's lowest point, where a drawn ball comes out.
+        Node {
+            objectName: "hole"
+            position: drum.holePosition
+            Model {
+                source: "#Cylinder"
+                y: 0.01
+                scale: Qt.vector3d(0.2 * 0.01, 0.1 * 0.01, 0.2 * 0.01)
+                materials: materialStand
+            }
+            Model {
+                source: "#Cylinder"
+                y: 0.015
+                scale: Qt.vector3d(0.15 * 0.01, 0.1 * 0.01, 0.15 * 0.01)
+                materials: materialOpening
+            }
+        }
+
+        // The cup over the out trigger: a drawn ball drops into its dark mouth and is gone.
+        Node {
+            position: Qt.vector3d(drum.outTriggerPosition.x, 0, drum.outTriggerPosition.z)
+            readonly property real top: drum.outTriggerPosition.y + drum.outTriggerHalfSize.y
+                                        + 2 * drum.ballRadius + 0.01
+            Model {
+                source: "#Cylinder"
+                y: 0.5 * (parent.top + view.floorY)
+                scale: Qt.vector3d(0.46 * 0.01, (parent.top - view.floorY) * 0.01, 0.46 * 0.01)
+                materials: materialCircleColor
+            }
+            Model {
+                source: "#Cylinder"
+                y: parent.top + 0.001
+                scale: Qt.vector3d(0.38 * 0.01, 0.002 * 0.01, 0.38 * 0.01)
+                materials: materialOpening
+            }
+        }
+    }
+}
