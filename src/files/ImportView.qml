@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Drumvolta
 
 // The import screen: a spinner while the file is read, then how the import went.
 Item {
@@ -13,27 +14,11 @@ Item {
         color: app ? app.backgroundColor : "#009688"
     }
 
-    ToolBar {
+    AppTitleBar {
         id: bar
         width: parent.width
-        Material.background: Qt.darker(app ? app.backgroundColor : "#009688", 1.15)
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                text: "\u2190"
-                font.pixelSize: 24
-                Material.foreground: "white"
-                onClicked: root.controller.ClickBack()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: root.controller.screenTitle
-                color: "white"
-                font.pixelSize: 22
-                elide: Text.ElideRight
-            }
-        }
+        title: Texts.get("ImportTitle", Texts.revision)
+        onBackClicked: root.controller.ClickBack()
     }
 
     Pane {
@@ -129,13 +114,11 @@ Item {
                     color: "#424242"
                 }
 
-                Button {
+                PrimaryButton {
                     objectName: "okButton"
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 160
+                    Layout.preferredWidth: 180
                     text: "OK"
-                    highlighted: true
-                    Material.accent: app ? app.backgroundColor : "#009688"
                     onClicked: root.controller.OnButtonOk()
                 }
             }
