@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "spin/InterfaceSpin.h"
 
 DemoRun::DemoRun(QString folder, Capture capture, QObject* parent)
     : Behaviour(parent), folder(std::move(folder)), capture(std::move(capture)) {
@@ -90,7 +91,36 @@ Routine DemoRun::Walk() {
         stock->OnLoadCage(choice);
         co_await WaitUntil(
             [] { return SceneManager::Instance()->ActiveSceneName() == Scenes::SPIN; });
+        const auto spinning = [] {
+            InterfaceSpin* spin = Screen<InterfaceSpin>(Scenes::SPIN);
+            return spin && spin->GetCageState() == InterfaceSpin::SPINNING;
+        };
+        const auto resultShown = [] {
+            InterfaceSpin* spin = Screen<InterfaceSpin>(Scenes::SPIN);
+            return spin && spin->GetCageState() == InterfaceSpin::STOPPED &&
+                   !spin->IsResultPending();
+        };
+        co_await WaitUntil(spinning);
+        co_await WaitRealSeconds(1.5);  // the balls tumble for a moment
         co_await Shot(QStringLiteral("spin"));
+        // Two draws, so that the history has more than one row.
+        for (int draw = 0; draw < 2; ++draw) {
+            co_await WaitUntil(spinning);
+            if (InterfaceSpin* spin = Screen<InterfaceSpin>(Scenes::SPIN)) {
+                spin->OnButtonStartStop();
+            }
+            co_await WaitUntil(resultShown);
+            if (draw == 0) {
+                co_await Shot(QStringLiteral("spin-result"));
+                if (InterfaceSpin* spin = Screen<InterfaceSpin>(Scenes::SPIN)) {
+                    spin->OnButtonStartStop();
+                }
+            }
+        }
+        if (InterfaceSpin* spin = Screen<InterfaceSpin>(Scenes::SPIN)) {
+            spin->OnShowPreviousResults();
+        }
+        co_await Shot(QStringLiteral("spin-history"));
         // Back on the list, the stock cage's copy is the last cage.
         PelmoraApp::LoadAppScene(Scenes::CAGELIST);
         co_await WaitUntil([] {

@@ -6,6 +6,7 @@
 #include "editing/InterfaceStockCageList.h"
 #include "files/InterfaceImport.h"
 #include "platform/SceneManager.h"
+#include "spin/InterfaceSpin.h"
 
 namespace {
 QUrl View(const char* file) {
@@ -21,4 +22,5 @@ void RegisterAppScenes(SceneManager& scenes) {
                     View("editing/StockCageListView.qml"));
     scenes.Register(Scenes::IMPORT, [] { return new InterfaceImport(); },
                     View("files/ImportView.qml"));
+    scenes.Register(Scenes::SPIN, [] { return new InterfaceSpin(); }, View("spin/SpinView.qml"));
 }

@@ -1,16 +1,6 @@
 #include "spin/BallInstancing.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-float SrgbToLinear(float channel) {
-    const float c = std::clamp(channel, 0.0f, 1.0f);
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-}  // namespace
 
 BallInstancing::BallInstancing(QQuick3DObject* parent) : QQuick3DInstancing(parent) {}
 
@@ -29,8 +19,8 @@ void BallInstancing::SetBallScale(float scale) {
 }
 
 QColor BallInstancing::InstanceColor(const float rgba[4]) {
-    return QColor::fromRgbF(SrgbToLinear(rgba[0]), SrgbToLinear(rgba[1]), SrgbToLinear(rgba[2]),
-                            std::clamp(rgba[3], 0.0f, 1.0f));
+    return QColor::fromRgbF(std::clamp(rgba[0], 0.0f, 1.0f), std::clamp(rgba[1], 0.0f, 1.0f),
+                            std::clamp(rgba[2], 0.0f, 1.0f), std::clamp(rgba[3], 0.0f, 1.0f));
 }
 
 void BallInstancing::Rebuild() {
@@ -44,8 +34,8 @@ void BallInstancing::Rebuild() {
         // Physics keeps (x, y, z, w); QQuaternion takes the scalar first.
         const QQuaternion rotation(ball.rotation[3], ball.rotation[0], ball.rotation[1],
                                    ball.rotation[2]);
-        entries[i] = calculateTableEntryFromQuaternion(position, scale, rotation,
-                                                       InstanceColor(ball.color));
+        entries[i] =
+            calculateTableEntryFromQuaternion(position, scale, rotation, InstanceColor(ball.color));
     }
     markDirty();
     if (newCount != count) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QtQuick3D/qquick3dinstancing.h>
+
+#include <QByteArray>
 #include <vector>
 
 #include "spin/BallInstance.h"
@@ -10,8 +11,7 @@
 // physical place and rotation, tinted with its ball colour.
 class BallInstancing : public QQuick3DInstancing {
     Q_OBJECT
-    // Uniform scale of the ball model per instance (a mesh of radius 50 drawn with radius r
-    // needs r / 50).
+    // Uniform scale of the ball model per instance: the ball radius for a mesh of radius 1.
     Q_PROPERTY(float ballScale READ BallScale WRITE SetBallScale NOTIFY ballScaleChanged)
     Q_PROPERTY(int count READ Count NOTIFY countChanged)
 public:
@@ -24,8 +24,8 @@ public:
     void SetBallScale(float scale);
     int Count() const { return count; }
 
-    // The colour an instance is tinted with: the ball colour (sRGB) in the linear space that
-    // the material's shading works in, as a material's own base colour is.
+    // The colour an instance is tinted with: the ball colour, clamped to 0..1 (the renderer
+    // takes it as sRGB, like a material's base colour).
     static QColor InstanceColor(const float rgba[4]);
 
 signals:

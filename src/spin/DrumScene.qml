@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick3D
+import Drumvolta
 
 // The raffle drum in 3D, drawn where the physics has it: a cage of bars between two rims on
 // a stand, turning about the z axis, its counterweight behind it, the ridges inside while it
@@ -30,33 +31,36 @@ View3D {
         backgroundMode: SceneEnvironment.Color
         // Multisampling is the cheapest smooth edge on a software rasteriser.
         antialiasingMode: SceneEnvironment.MSAA
-        antialiasingQuality: SceneEnvironment.High
+        antialiasingQuality: SceneEnvironment.Medium
     }
 
     // Frames the drum and its stand on a portrait phone screen: the width decides, and the
-    // drum sits a little above the middle, leaving room for the texts below.
+    // drum sits a little above the middle, leaving room for the texts below. Low enough to see
+    // under the drum, where a drawn ball drops from the spout into the cup.
     PerspectiveCamera {
         id: camera
         fieldOfViewOrientation: PerspectiveCamera.Horizontal
-        fieldOfView: 44
+        fieldOfView: 48
         clipNear: 10
         clipFar: 3000
-        position: Qt.vector3d(70, 95, 430)
-        eulerRotation: Qt.vector3d(-14, 9, 0)
+        position: Qt.vector3d(110, 15, 310)
+        eulerRotation: Qt.vector3d(-12.4, 19.5, 0)
     }
 
-    // Key light from the upper left, with soft shadows on the floor and into the cage.
-    DirectionalLight {
+    // Key light from the upper left, with soft shadows on the floor and into the cage. A
+    // directional light's shadows reach from where it stands, so it stands well back.
+    Node {
         eulerRotation: Qt.vector3d(-52, -32, 0)
-        brightness: 1.15
-        color: "#fff6e8"
-        ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
-        castsShadow: true
-        shadowMapQuality: Light.ShadowMapQualityHigh
-        shadowFactor: 55
-        shadowFilter: 18
-        shadowBias: 0.8
-        shadowMapFar: 900
+        DirectionalLight {
+            z: 800
+            brightness: 1.15
+            color: "#fff6e8"
+            ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
+            castsShadow: true
+            shadowMapQuality: Light.ShadowMapQualityHigh
+            shadowFactor: 60
+            shadowFilter: 10
+        }
     }
     // Cool fill from the right, no shadows.
     DirectionalLight {
@@ -201,7 +205,7 @@ View3D {
                 source: "#Cylinder"
                 eulerRotation.x: 90
                 z: view.outerHalfDepth
-                scale: Qt.vector3d(0.5 * 0.01, 0.05 * 0.01, 0.5 * 0.01)
+                scale: Qt.vector3d(0.34 * 0.01, 0.05 * 0.01, 0.34 * 0.01)
                 materials: materialCircleColor
             }
             Node {
@@ -212,13 +216,13 @@ View3D {
                 Model {
                     source: "#Cylinder"
                     eulerRotation.x: 90
-                    scale: Qt.vector3d(0.46 * 0.01, 0.01 * 0.01, 0.46 * 0.01)
+                    scale: Qt.vector3d(0.4 * 0.01, 0.01 * 0.01, 0.4 * 0.01)
                     materials: PrincipledMaterial { baseColor: "#ffffff"; roughness: 0.5 }
                 }
                 Model {
                     source: "#Rectangle"
                     z: 0.006
-                    scale: Qt.vector3d(0.42 * 0.01, 0.42 * 0.01, 1)
+                    scale: Qt.vector3d(0.36 * 0.01, 0.36 * 0.01, 1)
                     materials: PrincipledMaterial {
                         id: cagePictureHolderMaterial
                         lighting: PrincipledMaterial.NoLighting
@@ -313,7 +317,7 @@ View3D {
         // The balls: one instanced sphere, each instance in its ball colour.
         Model {
             objectName: "balls"
-            source: "#Sphere"
+            geometry: drum.ballGeometry
             instancing: drum.ballInstancing
             visible: drum.ballCount > 0
             materials: PrincipledMaterial {
@@ -328,7 +332,7 @@ View3D {
             source: "#Cylinder"
             eulerRotation.x: 90
             z: 0.5 * (view.postZ - view.outerHalfDepth)
-            scale: Qt.vector3d(0.09 * 0.01, (view.outerHalfDepth - view.postZ) * 0.01,
+            scale: Qt.vector3d(0.09 * 0.01, (-view.outerHalfDepth - view.postZ) * 0.01,
                                0.09 * 0.01)
             materials: materialStand
         }
@@ -339,9 +343,9 @@ View3D {
             materials: materialStand
         }
         Model {
-            source: "#Cube"
+            source: "#Cylinder"
             position: Qt.vector3d(0, view.floorY + 0.03, 0.5 * view.postZ)
-            scale: Qt.vector3d(1.5 * 0.01, 0.06 * 0.01, (0.9 - view.postZ) * 0.01)
+            scale: Qt.vector3d(1.6 * 0.01, 0.06 * 0.01, 1.6 * 0.01)
             materials: materialStand
         }
 

@@ -2,6 +2,7 @@
 
 #include "platform/PhysicsBody.h"
 #include "platform/SpriteImageProvider.h"
+#include "spin/BallGeometry.h"
 #include "spin/BallInstancing.h"
 #include "spin/DrumRig.h"
 #include "tools/PelmoraColorTools.h"
@@ -10,9 +11,6 @@ using namespace DrumRigLayout;
 
 namespace {
 
-// The ball model is the built-in sphere, of radius 50.
-constexpr float kSphereMeshRadius = 50.0f;
-
 QVector3D ToQt(const btVector3& v) {
     return QVector3D(float(v.x()), float(v.y()), float(v.z()));
 }
@@ -20,8 +18,11 @@ QVector3D ToQt(const btVector3& v) {
 }  // namespace
 
 DrumViewModel::DrumViewModel(DrumRig* drumRig, FrameLoop* loop, QObject* parent)
-    : QObject(parent), rig(drumRig), instancing(std::make_unique<BallInstancing>()) {
-    instancing->SetBallScale(BALL_RADIUS / kSphereMeshRadius);
+    : QObject(parent),
+      rig(drumRig),
+      instancing(std::make_unique<BallInstancing>()),
+      geometry(std::make_unique<BallGeometry>()) {
+    instancing->SetBallScale(BALL_RADIUS);
     // The ridges as the rig builds them: centred a little inside the wall, reaching 2 cm into
     // it, the first half a wall segment past the bottom.
     bouncerCentreRadius = DRUM_INNER_RADIUS - 0.5f * BOUNCER_HEIGHT + 0.02f;
@@ -46,6 +47,10 @@ DrumViewModel::~DrumViewModel() {
 
 QQuick3DInstancing* DrumViewModel::Instancing() const {
     return instancing.get();
+}
+
+QQuick3DGeometry* DrumViewModel::Geometry() const {
+    return geometry.get();
 }
 
 void DrumViewModel::Update() {

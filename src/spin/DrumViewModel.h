@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtQuick3D/qquick3dgeometry.h>
+#include <QtQuick3D/qquick3dinstancing.h>
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -7,13 +10,13 @@
 #include <QString>
 #include <QUrl>
 #include <QVector3D>
-#include <QtQuick3D/qquick3dinstancing.h>
 #include <memory>
 
 #include "platform/Color.h"
 #include "platform/FrameLoop.h"
 #include "spin/DrumRigLayout.h"
 
+class BallGeometry;
 class BallInstancing;
 class DrumRig;
 class Sprite;
@@ -25,6 +28,8 @@ class Sprite;
 class DrumViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QQuick3DInstancing* ballInstancing READ Instancing CONSTANT)
+    // The mesh of one ball, of radius 1 (the instances scale it to the ball radius).
+    Q_PROPERTY(QQuick3DGeometry* ballGeometry READ Geometry CONSTANT)
     Q_PROPERTY(int ballCount READ BallCount NOTIFY ballCountChanged)
 
     Q_PROPERTY(float angle READ Angle NOTIFY drumMoved)
@@ -77,6 +82,7 @@ public:
     void SetCagePictureVisible(bool visible);
 
     QQuick3DInstancing* Instancing() const;
+    QQuick3DGeometry* Geometry() const;
     BallInstancing* Balls() const { return instancing.get(); }
     int BallCount() const { return ballCount; }
     float Angle() const { return angle; }
@@ -100,6 +106,7 @@ signals:
 private:
     QPointer<DrumRig> rig;
     std::unique_ptr<BallInstancing> instancing;
+    std::unique_ptr<BallGeometry> geometry;
     FrameLoop::Subscription frame;
     int ballCount = 0;
     float angle = 0.0f;

@@ -37,6 +37,23 @@ public:
         }
     }
 
+    // Every order of the first `maxSize` elements equally likely (Fisher-Yates): unlike
+    // Shuffle, an element may stay where it was. For draws, where Shuffle's one-short pick
+    // would make some orders impossible.
+    template <typename List>
+    static void ShuffleUniform(List& list, int maxSize = -1) {
+        const int count = static_cast<int>(list.size());
+        if (maxSize < 0 || maxSize > count) {
+            maxSize = count;
+        }
+        while (maxSize > 1) {
+            --maxSize;
+            const int k = Random::Range(0, maxSize + 1);
+            using std::swap;
+            swap(list[k], list[maxSize]);
+        }
+    }
+
     template <typename T, typename Container>
     static bool In(const T& value, const Container& values) {
         for (const auto& candidate : values) {

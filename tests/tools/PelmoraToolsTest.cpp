@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <numeric>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -79,6 +80,27 @@ TEST(PelmoraToolsTest, ShuffleOfThreeGivesOnlyTheTwoRotations) {
         PT::Shuffle(pair);
         EXPECT_EQ(pair, (QList<int>{2, 1}));
     }
+}
+
+TEST(PelmoraToolsTest, UniformShuffleGivesEveryOrderAboutEquallyOften) {
+    std::map<QString, int> counts;
+    constexpr int kRuns = 6000;
+    for (int seed = 0; seed < kRuns; ++seed) {
+        Random::Seed(std::uint64_t(seed));
+        QStringList list{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        PT::ShuffleUniform(list);
+        ++counts[list.join(QString())];
+    }
+    // All six orders, the starting one included, each near a sixth.
+    ASSERT_EQ(counts.size(), 6u);
+    EXPECT_GT(counts["abc"], 0);
+    for (const auto& [order, count] : counts) {
+        EXPECT_NEAR(count, kRuns / 6, kRuns / 6 / 5) << qPrintable(order);
+    }
+    std::vector<int> list{0, 1, 2, 3, 4};
+    PT::ShuffleUniform(list, 3);
+    EXPECT_EQ(list[3], 3);
+    EXPECT_EQ(list[4], 4);
 }
 
 TEST(PelmoraToolsTest, ShuffleLimitsAndSmallLists) {

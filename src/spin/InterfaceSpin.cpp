@@ -1,0 +1,551 @@
+#include "spin/InterfaceSpin.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "audio/AudioElement.h"
+#include "audio/DrumvoltaAudioManager.h"
+#include "audio/PelmoraAudioManager.h"
+#include "cages/ResultTextAlignment.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
+#include "core/DrumvoltaApp.h"
+#include "files/PelmoraShare.h"
+#include "platform/FrameLoop.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SpriteImageProvider.h"
+#include "spin/Ball.h"
+#include "spin/DrumRig.h"
+#include "spin/DrumRigLayout.h"
+#include "spin/DrumViewModel.h"
+#include "spin/OverlaySpinMenuController.h"
+#include "spin/ResultBallController.h"
+#include "spin/ResultOverlayController.h"
+#include "spin/SpinAccelerometer.h"
+#include "text/TextProvider.h"
+#include "tools/PelmoraColorTools.h"
+#include "tools/PelmoraTextureTools.h"
+#include "tools/PelmoraTools.h"
+#include "tools/Tools.h"
+
+namespace {
+
+QColor ToQColor(const Color& c) {
+    return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                            std::clamp(c.b, 0.0f, 1.0f), 1.0f);
+}
+
+const QString WHITE = QStringLiteral("FFFFFF");
+const QString EMISSION_WHITE_CAGE = QStringLiteral("808080");
+const QString EMISSION_OTHER_CAGE = QStringLiteral("0F0F0F");
+const QString TRIGGER_OPEN = QStringLiteral("Open");
+const QString TRIGGER_HIDE = QStringLiteral("Hide");
+
+}  // namespace
+
+InterfaceSpin::InterfaceSpin(QObject* parent) : InterfaceScene(parent) {
+    FrameLoop* loop = FrameLoop::Instance();
+    DrumRig::Options options;
+    options.loop = loop;
+    rig = new DrumRig(options, this);
+    drumViewModel = new DrumViewModel(rig, loop, this);
+    resultOverlayController = new ResultOverlayController(this);
+    overlaySpinMenuController = new OverlaySpinMenuController(this);
+    resultBallController = new ResultBallController(this);
+    scriptShare = new PelmoraShare(this);
+    accelerometer = new SpinAccelerometer(this);
+    desktopShake = !accelerometer->IsAvailable();
+}
+
+InterfaceSpin::~InterfaceSpin() {
+    // Whatever way the screen is left, the next one runs at normal speed.
+    Tools::SetNormalSpeed();
+    if (!resultPictureId.isEmpty()) {
+        SpriteImageProvider::Unregister(resultPictureId);
+    }
+}
+
+double InterfaceSpin::Now() const {
+    const FrameLoop* loop = FrameLoop::Instance();
+    return loop ? loop->RealTimeSinceStartup() : 0.0;
+}
+
+void InterfaceSpin::SetAccelerationSource(AccelerationSource source) {
+    accelerationSource = std::move(source);
+    desktopShake = !accelerationSource && !accelerometer->IsAvailable();
+}
+
+QVector3D InterfaceSpin::ReadAcceleration() const {
+    if (accelerationSource) {
+        return accelerationSource();
+    }
+    return accelerometer->Reading();
+}
+
+void InterfaceSpin::Start() {
+    InterfaceScene::Start();
+    lastResultText.clear();
+    shakeDetectionThreshold *= shakeDetectionThreshold;
+    lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;
+    lowPassValue = ReadAcceleration();
+
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    backgroundColor = app ? app->BackgroundColor() : Color::White();
+    const UserCageManager* cages = UserCageManager::Instance();
+    userCage = app && cages ? cages->GetCage(app->LastSelectedCageIndex()) : nullptr;
+    if (userCage) {
+        titleText = userCage->Name();
+        SetCageColor(userCage->CageColor());
+        InitializeCagePicture(userCage);
+    } else {
+        qCWarning(lcCages) << "The spin screen has no cage to spin";
+    }
+    emit appearanceChanged();
+
+    ApplySpinSpeed();
+    ShowShareButton(false);
+    SetState(LOADING);
+    if (preloadSounds && userCage) {
+        if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
+            audio->LoadDynamicExternalSounds(userCage->GetExternalSounds());
+        }
+    }
+    if (app) {
+        app->OnSceneStarted(this);
+    }
+}
+
+void InterfaceSpin::ApplySpinSpeed() {
+    const DrumvoltaApp* app = DrumvoltaApp::Instance();
+    if (app && app->CageSpinSpeed() == Tools::SpinSpeed::Fast) {
+        Tools::SetFastSpeed();
+    } else {
+        Tools::SetNormalSpeed();
+    }
+}
+
+Routine InterfaceSpin::LoadBalls() {
+    QList<QPointer<Ball>> balls;
+    const int n = userCage ? userCage->GetNumBalls(false) : 0;
+    for (int i = 0; i < n; ++i) {
+        const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
+        if (!data) {
+            continue;
+        }
+        for (int copy = 0; copy < data->NumCopies(); ++copy) {
+            // The drum holds at most this many; a cage file may announce any number of copies.
+            if (balls.size() >= UserCageManager::MAX_BALLS) {
+                qCWarning(lcPhysics) << "The drum is full; further copies stay out";
+                break;
+            }
+            Ball* ball = rig->CreateBall();
+            if (!ball) {
+                qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
+                continue;
+            }
+            ball->InitializeData(data);
+            balls.append(ball);
+        }
+    }
+    // The only chance in the drum's filling: the order in which the balls drop in. Every
+    // order must be possible, or the ball dropped into a given place could never be drawn
+    // first when the physics repeats itself.
+    PelmoraTools::ShuffleUniform(balls, -1);
+
+    for (int i = 0; i < balls.size(); ++i) {
+        if (Ball* ball = balls[i]) {
+            ball->setObjectName(QStringLiteral("Ball_%1").arg(i, 3, 10, QLatin1Char('0')));
+            rig->PlaceBallForLoading(ball, i);
+        }
+        co_await NextFrame();
+    }
+    if (balls.isEmpty()) {
+        co_return;  // an empty drum never spins
+    }
+    const QPointer<Ball> last = balls.last();
+    while (last && rig->LocalPosition(last).y() > LOADED_BALL_HEIGHT) {
+        co_await WaitRealSeconds(LOAD_POLL_SECONDS);
+    }
+    co_await WaitRealSeconds(LOADED_WAIT_SECONDS);
+    Spin();
+}
+
+void InterfaceSpin::Spin() {
+    ApplySpinSpeed();
+    timeLastSpin = timeLastShake = Now();
+    if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
+        audio->UnloadDynamicSounds(true, !preloadSounds);
+    }
+    ShowShareButton(false);
+    SetState(SPINNING);
+    rig->SetBouncersActive(true);
+}
+
+void InterfaceSpin::SetState(CageState state) {
+    const bool changed = state != cageState;
+    cageState = state;
+    if (changed) {
+        emit cageStateChanged();
+    }
+    switch (state) {
+        case LOADING:
+            StartRoutine(LoadBalls());
+            break;
+        case SPINNING:
+            rig->SetWeightMass(DrumRigLayout::WEIGHT_MASS_SPINNING);
+            rig->SetMotorEnabled(true);
+            wantsToStop = false;
+            SetTouchToStopVisible(true);
+            break;
+        case STOPPING:
+            // The heavy weight swings the drum back to rest.
+            rig->SetMotorEnabled(false);
+            rig->SetWeightMass(DrumRigLayout::WEIGHT_MASS_STOPPING);
+            break;
+        case STOPPED:
+            ExtractBall();
+            break;
+    }
+}
+
+void InterfaceSpin::Update() {
+    // The scene base closes the topmost pop-up on Back; that Back is used up then.
+    const bool popUpWasOpen = IsPopUpVisible();
+    InterfaceScene::Update();
+    if (Input::BackKeyReleasedThisFrame() && !popUpWasOpen) {
+        if (IsShowingMenu()) {
+            overlaySpinMenuController->Close();
+        } else if (!IsShowingHistoryPanel() && !IsShowingChooseCageColor()) {
+            ReturnToPreviousScene();
+        }
+    }
+
+    const double now = Now();
+    if (cageState == STOPPING) {
+        if (rig->IsWeightAsleep()) {
+            cageState = STOPPED;
+            emit cageStateChanged();
+            ExtractBall();
+            rig->SetBouncersActive(false);
+        }
+    } else if (cageState == SPINNING) {
+        if (wantsToStop) {
+            if (now - timeLastSpin > MIN_SECONDS_BEFORE_STOP) {
+                const float angle = rig->CageAngleDegrees();
+                if (angle > STOP_ANGLE_MIN && angle < STOP_ANGLE_MAX &&
+                    rig->WeightVelocity().y() < 0.0f) {
+                    SetState(STOPPING);
+                }
+            }
+        } else {
+            DetectShake(now);
+        }
+    }
+    // A desktop shake counts in the frame it arrives in, or not at all.
+    pendingDesktopJolt = false;
+}
+
+void InterfaceSpin::DetectShake(double now) {
+    acceleration = ReadAcceleration();
+    if (pendingDesktopJolt) {
+        acceleration += QVector3D(DESKTOP_JOLT, 0.0f, 0.0f);
+    }
+    const float f = std::clamp(lowPassFilterFactor, 0.0f, 1.0f);
+    lowPassValue += (acceleration - lowPassValue) * f;
+    deltaAcceleration = acceleration - lowPassValue;
+    if (deltaAcceleration.lengthSquared() >= shakeDetectionThreshold &&
+        now - timeLastShake > MIN_SECONDS_BETWEEN_SHAKES) {
+        ShakeBalls(true);
+        timeLastShake = now;
+    }
+}
+
+void InterfaceSpin::ShakeBalls(bool shake) {
+    Q_UNUSED(shake);
+    rig->ShakeBalls();
+    emit ballsShaken();
+}
+
+void InterfaceSpin::ExtractBall() {
+    // The result animation runs at normal speed.
+    Tools::SetNormalSpeed();
+    if (rig->NumBalls() == 0) {
+        return;
+    }
+    Ball* ball = rig->LowestBall();
+    if (!ball) {
+        return;
+    }
+    resultPending = true;
+    const std::shared_ptr<UserCageBall> data = ball->BallData();
+    ball->SetOnDestroyCallback([this, data] { StartRoutine(ShowResult(data)); });
+    rig->MoveBallToHole(ball);
+}
+
+Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
+    DrumvoltaAudioManager::PlaySpinCollision();
+    co_await WaitRealSeconds(RESULT_SWIPE_DELAY_SECONDS);
+    DrumvoltaAudioManager::PlaySpinSwipe();
+    if (!ball) {
+        resultPending = false;
+        co_return;
+    }
+    resultTextVerticalAlignment =
+        int(ResultTextAlignment::AlignmentToTextAnchor(ball->TextAlignmentForResult()) &
+            Qt::AlignVertical_Mask);
+    resultText = ball->Text();
+    resultTextColor = ball->TextColour();
+
+    if (ball->HasPicture()) {
+        SetResultPicture(QUrl(), false);
+        if (!resultPictureId.isEmpty()) {
+            SpriteImageProvider::Unregister(resultPictureId);
+            resultPictureId.clear();
+        }
+        const Texture picture = PelmoraTextureTools::LoadTexture(
+            ball->PicturePath(), ExifOrientation::ORIENTATION_NORMAL);
+        const Sprite sprite = PelmoraTextureTools::TextureToSprite(picture, QVector2D(0.5f, 0.5f));
+        if (!sprite.IsNull()) {
+            // A new id per picture: the view caches images by source.
+            const QString id = SpriteImageProvider::NewId(QStringLiteral("spin-result"));
+            if (SpriteImageProvider::Register(id, sprite)) {
+                resultPictureId = id;
+                SetResultPicture(SpriteImageProvider::Url(id), true);
+            }
+        }
+    } else {
+        SetResultPicture(QUrl(), false);
+    }
+
+    lastResultText = ball->Text();
+    resultBallColor = ball->Colour();
+    emit resultChanged();
+    emit resultAnimation(TRIGGER_OPEN);
+    co_await WaitRealSeconds(RESULT_OPEN_SECONDS);
+
+    const PelmoraApp* app = PelmoraApp::Instance();
+    if (app && app->SoundEnabled()) {
+        StartRoutine(PlayResultSound(ball->ResultSound()));
+    }
+    ShowShareButton(true);
+    if (DrumvoltaApp* drumvolta = DrumvoltaApp::Instance()) {
+        drumvolta->SetNumSpins(drumvolta->NumSpins() + 1);
+    }
+    resultOverlayController->AddBallToResult(ball);
+    resultPending = false;
+}
+
+Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
+    const double start = Now();
+    if (element && element->IsLoadTypeDynamicExternal() && !preloadSounds &&
+        !element->HasAudioClip()) {
+        element->LoadClipFromExternalFile(*this);
+        while (!element->HasAudioClip() && Now() - start < RESULT_SOUND_WAIT_SECONDS) {
+            co_await NextFrame();
+        }
+    }
+    // Played even when the clip did not arrive: then nothing sounds.
+    if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
+        audio->PlaySoundEffect(element, RESULT_SOUND_VOLUME);
+    }
+}
+
+void InterfaceSpin::HideResult() {
+    emit resultAnimation(TRIGGER_HIDE);
+    if (rig->NumBalls() > 0) {
+        Spin();
+    } else {
+        ShowShareButton(false);
+    }
+}
+
+void InterfaceSpin::OnButtonStartStop() {
+    switch (cageState) {
+        case STOPPED:
+            // Until the drawn ball is shown, a touch would spin the drum under it.
+            if (!resultPending) {
+                HideResult();
+            }
+            break;
+        case SPINNING:
+            wantsToStop = true;
+            SetTouchToStopVisible(false);
+            break;
+        case LOADING:
+        case STOPPING:
+            break;
+    }
+}
+
+void InterfaceSpin::ClickBack() {
+    ReturnToPreviousScene();
+}
+
+void InterfaceSpin::ClickShare() {
+    scriptShare->ShareScreenshot(lastResultText);
+}
+
+void InterfaceSpin::OnButtonMenu() {
+    overlaySpinMenuController->InitializeMenu();
+}
+
+void InterfaceSpin::OnDesktopShake() {
+    if (desktopShake) {
+        pendingDesktopJolt = true;
+    }
+}
+
+void InterfaceSpin::OnDrumPointerPressed(qreal x, qreal y) {
+    pointerDown = true;
+    pointerShookSincePress = false;
+    OnDrumPointerMoved(x, y);
+}
+
+void InterfaceSpin::OnDrumPointerMoved(qreal x, qreal y) {
+    if (!desktopShake) {
+        return;
+    }
+    if (shakeGesture.AddPoint(QVector2D(float(x), float(y)), Now())) {
+        pointerShookSincePress = pointerDown;
+        OnDesktopShake();
+    }
+}
+
+void InterfaceSpin::OnDrumPointerReleased(qreal x, qreal y) {
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    // A finger that shook the drum did not touch it to stop.
+    const bool touch = pointerDown && !pointerShookSincePress;
+    pointerDown = false;
+    pointerShookSincePress = false;
+    if (touch) {
+        OnButtonStartStop();
+    }
+}
+
+void InterfaceSpin::ReturnToPreviousScene() {
+    Tools::SetNormalSpeed();
+    const DrumvoltaApp* app = DrumvoltaApp::Instance();
+    PelmoraApp::LoadAppScene(app ? app->SceneToReturn() : QString());
+}
+
+void InterfaceSpin::OnShowPreviousResults() {
+    SetHistoryVisible(true);
+    resultOverlayController->InitializeResultOverlay([this] { SetHistoryVisible(false); });
+}
+
+void InterfaceSpin::SetHistoryVisible(bool visible) {
+    if (historyVisible == visible && overlayBackgroundVisible == visible) {
+        return;
+    }
+    historyVisible = visible;
+    overlayBackgroundVisible = visible;
+    emit historyVisibleChanged();
+}
+
+void InterfaceSpin::SetCageColor(const Color& colour) {
+    materialCageColor = colour;
+    // A white cage glows mid grey so that it reads as white under the lights.
+    const bool white = PelmoraColorTools::ColorToString(colour) == WHITE;
+    materialCageEmission =
+        PelmoraColorTools::StringToColor(white ? EMISSION_WHITE_CAGE : EMISSION_OTHER_CAGE);
+    drumViewModel->SetCageColor(colour);
+}
+
+void InterfaceSpin::InitializeCagePicture(const std::shared_ptr<UserCage>& cage) {
+    if (!cage || !cage->HasPicture()) {
+        drumViewModel->SetCagePictureVisible(false);
+        return;
+    }
+    const Texture picture =
+        PelmoraTextureTools::LoadTexture(cage->PicturePath(), ExifOrientation::ORIENTATION_NORMAL);
+    const Sprite sprite = PelmoraTextureTools::TextureToSprite(picture, QVector2D(0.5f, 0.5f));
+    if (sprite.IsNull()) {
+        return;  // the holder stays as laid out
+    }
+    if (drumViewModel->SetCagePicture(sprite)) {
+        drumViewModel->SetCagePictureVisible(true);
+    }
+}
+
+void InterfaceSpin::ShowShareButton(bool show) {
+    const bool wasVisible = shareButtonVisible;
+    const bool wasShaking = shareButtonShaking;
+    if (show) {
+        shareButtonVisible = true;
+        shareButtonShaking = true;
+    } else {
+        if (shareButtonVisible) {
+            shareButtonShaking = false;
+        }
+        shareButtonVisible = false;
+    }
+    if (wasVisible != shareButtonVisible || wasShaking != shareButtonShaking) {
+        emit shareButtonChanged();
+    }
+}
+
+bool InterfaceSpin::IsShowingMenu() const {
+    return overlaySpinMenuController->IsVisible();
+}
+
+bool InterfaceSpin::IsShowingChooseCageColor() const {
+    return overlaySpinMenuController->IsShowingCageColorOverlay();
+}
+
+void InterfaceSpin::SetMenuButtonVisible(bool visible) {
+    if (menuButtonVisible != visible) {
+        menuButtonVisible = visible;
+        emit menuButtonVisibleChanged();
+    }
+}
+
+void InterfaceSpin::SetTouchToStopVisible(bool visible) {
+    if (touchToStopVisible != visible) {
+        touchToStopVisible = visible;
+        emit touchToStopVisibleChanged();
+    }
+}
+
+void InterfaceSpin::SetResultPicture(const QUrl& source, bool visible) {
+    resultPicture = source;
+    resultPictureVisible = visible;
+}
+
+QObject* InterfaceSpin::DrumViewObject() const {
+    return drumViewModel;
+}
+
+QObject* InterfaceSpin::ResultOverlayObject() const {
+    return resultOverlayController;
+}
+
+QObject* InterfaceSpin::SpinMenuObject() const {
+    return overlaySpinMenuController;
+}
+
+QObject* InterfaceSpin::ResultBallObject() const {
+    return resultBallController;
+}
+
+QColor InterfaceSpin::BackgroundQColor() const {
+    return ToQColor(backgroundColor);
+}
+
+QString InterfaceSpin::ShakeHintText() const {
+    const QString text = TextProvider::GetText(TEXT_ID_SHAKE_HINT_DESKTOP);
+    return text.isEmpty() ? QStringLiteral(
+                                "No motion sensor here: press S or shake the mouse "
+                                "over the drum")
+                          : text;
+}
+
+QColor InterfaceSpin::ResultTextQColor() const {
+    return ToQColor(resultTextColor);
+}
+
+QColor InterfaceSpin::ResultBallQColor() const {
+    return ToQColor(resultBallColor);
+}

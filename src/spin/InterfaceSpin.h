@@ -1,0 +1,243 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVector2D>
+#include <QVector3D>
+#include <functional>
+#include <memory>
+
+#include "core/InterfaceScene.h"
+#include "platform/Color.h"
+#include "platform/Routine.h"
+#include "spin/DesktopShakeGesture.h"
+
+class AudioElement;
+class DrumRig;
+class DrumViewModel;
+class OverlaySpinMenuController;
+class PelmoraShare;
+class ResultBallController;
+class ResultOverlayController;
+class SpinAccelerometer;
+class UserCage;
+class UserCageBall;
+
+// The spin screen: fills the drum with one ball per copy of every ball of the selected cage,
+// spins it, stops it on a touch at the right angle, lets the lowest ball fall out and shows
+// it as the result, until the drum is empty. A shake of the device tosses the balls.
+class InterfaceSpin : public InterfaceScene {
+    Q_OBJECT
+    Q_PROPERTY(int cageState READ CageStateValue NOTIFY cageStateChanged)
+    Q_PROPERTY(QObject* drumView READ DrumViewObject CONSTANT)
+    Q_PROPERTY(QObject* resultOverlay READ ResultOverlayObject CONSTANT)
+    Q_PROPERTY(QObject* spinMenu READ SpinMenuObject CONSTANT)
+    Q_PROPERTY(QObject* resultBall READ ResultBallObject CONSTANT)
+    Q_PROPERTY(QColor backgroundColor READ BackgroundQColor NOTIFY appearanceChanged)
+    Q_PROPERTY(QString titleText READ TitleText NOTIFY appearanceChanged)
+    Q_PROPERTY(bool touchToStopVisible READ TouchToStopVisible NOTIFY touchToStopVisibleChanged)
+    // Without an accelerometer a key and a pointer gesture shake the drum; the hint says so.
+    Q_PROPERTY(bool desktopShake READ DesktopShake CONSTANT)
+    Q_PROPERTY(QString shakeHintText READ ShakeHintText CONSTANT)
+    Q_PROPERTY(QString resultText READ ResultText NOTIFY resultChanged)
+    Q_PROPERTY(QColor resultTextColor READ ResultTextQColor NOTIFY resultChanged)
+    // Qt.AlignTop, Qt.AlignVCenter or Qt.AlignBottom.
+    Q_PROPERTY(
+        int resultTextVerticalAlignment READ ResultTextVerticalAlignment NOTIFY resultChanged)
+    Q_PROPERTY(QColor resultBallColor READ ResultBallQColor NOTIFY resultChanged)
+    Q_PROPERTY(QUrl resultPicture READ ResultPicture NOTIFY resultChanged)
+    Q_PROPERTY(bool resultPictureVisible READ ResultPictureVisible NOTIFY resultChanged)
+    Q_PROPERTY(bool shareButtonVisible READ ShareButtonVisible NOTIFY shareButtonChanged)
+    Q_PROPERTY(bool shareButtonShaking READ ShareButtonShaking NOTIFY shareButtonChanged)
+    Q_PROPERTY(bool menuButtonVisible READ MenuButtonVisible NOTIFY menuButtonVisibleChanged)
+    Q_PROPERTY(bool historyVisible READ IsShowingHistoryPanel NOTIFY historyVisibleChanged)
+    Q_PROPERTY(
+        bool overlayBackgroundVisible READ OverlayBackgroundVisible NOTIFY historyVisibleChanged)
+public:
+    enum CageState { LOADING = 0, SPINNING = 1, STOPPING = 2, STOPPED = 3 };
+    Q_ENUM(CageState)
+
+    // How far a spin must have run before a stop or a shake is honoured (real seconds).
+    static constexpr double MIN_SECONDS_BEFORE_STOP = 1.0;
+    static constexpr double MIN_SECONDS_BETWEEN_SHAKES = 1.0;
+    // The drum angle window in which a stop may begin (degrees, exclusive).
+    static constexpr float STOP_ANGLE_MIN = 30.0f;
+    static constexpr float STOP_ANGLE_MAX = 50.0f;
+    // A loaded ball is in the drum at or below this local height of the ball container.
+    static constexpr float LOADED_BALL_HEIGHT = -0.5f;
+    static constexpr double LOAD_POLL_SECONDS = 0.1;
+    static constexpr double LOADED_WAIT_SECONDS = 1.0;
+    static constexpr double RESULT_SWIPE_DELAY_SECONDS = 0.25;
+    static constexpr double RESULT_OPEN_SECONDS = 1.0;
+    static constexpr double RESULT_SOUND_WAIT_SECONDS = 2.0;
+    static constexpr float RESULT_SOUND_VOLUME = 0.2f;
+    // A desktop shake adds this to one accelerometer sample (g): enough to pass the threshold.
+    static constexpr float DESKTOP_JOLT = 1.5f;
+    static inline const QString TEXT_ID_SHAKE_HINT_DESKTOP = QStringLiteral("SpinShakeHintDesktop");
+
+    // Reads the accelerometer, in g; the default is the device's, where it has one.
+    using AccelerationSource = std::function<QVector3D()>;
+
+    explicit InterfaceSpin(QObject* parent = nullptr);
+    ~InterfaceSpin() override;
+
+    // Bound to the layout's controls.
+    Q_INVOKABLE void OnButtonStartStop();
+    Q_INVOKABLE void ClickBack();
+    Q_INVOKABLE void ClickShare();
+    Q_INVOKABLE void OnButtonMenu();
+    // A desktop shake: the S key, or the pointer gesture recognised below.
+    Q_INVOKABLE void OnDesktopShake();
+    // The pointer over the drum, in view pixels; a press and release without a shake between
+    // is a touch.
+    Q_INVOKABLE void OnDrumPointerPressed(qreal x, qreal y);
+    Q_INVOKABLE void OnDrumPointerMoved(qreal x, qreal y);
+    Q_INVOKABLE void OnDrumPointerReleased(qreal x, qreal y);
+
+    // Used by the overlays.
+    void ReturnToPreviousScene();
+    void OnShowPreviousResults();
+    void SetCageColor(const Color& colour);
+    void InitializeCagePicture(const std::shared_ptr<UserCage>& cage);
+    void ShowShareButton(bool show);
+    // A random impulse on every ball; the argument is not used.
+    void ShakeBalls(bool shake = true);
+    bool IsShowingMenu() const;
+    bool IsShowingHistoryPanel() const { return historyVisible; }
+    bool IsShowingChooseCageColor() const;
+    void SetMenuButtonVisible(bool visible);
+    QObject* TransformParentOverlayChooseCageColor() { return GetMainCanvas(); }
+
+    void SetState(CageState state);
+    CageState GetCageState() const { return cageState; }
+    int CageStateValue() const { return int(cageState); }
+    bool WantsToStop() const { return wantsToStop; }
+    double TimeLastSpin() const { return timeLastSpin; }
+    double TimeLastShake() const { return timeLastShake; }
+    const QString& LastResultText() const { return lastResultText; }
+    const std::shared_ptr<UserCage>& GetUserCage() const { return userCage; }
+    bool PreloadSounds() const { return preloadSounds; }
+    void SetPreloadSounds(bool value) { preloadSounds = value; }
+    void SetAccelerationSource(AccelerationSource source);
+    float ShakeDetectionThreshold() const { return shakeDetectionThreshold; }
+    float LowPassFilterFactor() const { return lowPassFilterFactor; }
+
+    DrumRig* Rig() const { return rig; }
+    DrumViewModel* DrumView() const { return drumViewModel; }
+    ResultOverlayController* ResultOverlay() const { return resultOverlayController; }
+    OverlaySpinMenuController* SpinMenu() const { return overlaySpinMenuController; }
+    PelmoraShare* ScriptShare() const { return scriptShare; }
+    // The cage materials' tint and emission colours.
+    const Color& MaterialCageColor() const { return materialCageColor; }
+    const Color& MaterialCageEmissionColor() const { return materialCageEmission; }
+
+    QObject* DrumViewObject() const;
+    QObject* ResultOverlayObject() const;
+    QObject* SpinMenuObject() const;
+    QObject* ResultBallObject() const;
+    QColor BackgroundQColor() const;
+    QString TitleText() const { return titleText; }
+    bool TouchToStopVisible() const { return touchToStopVisible; }
+    bool DesktopShake() const { return desktopShake; }
+    QString ShakeHintText() const;
+    QString ResultText() const { return resultText; }
+    QColor ResultTextQColor() const;
+    int ResultTextVerticalAlignment() const { return resultTextVerticalAlignment; }
+    QColor ResultBallQColor() const;
+    QUrl ResultPicture() const { return resultPicture; }
+    bool ResultPictureVisible() const { return resultPictureVisible; }
+    bool ShareButtonVisible() const { return shareButtonVisible; }
+    bool ShareButtonShaking() const { return shareButtonShaking; }
+    bool MenuButtonVisible() const { return menuButtonVisible; }
+    bool OverlayBackgroundVisible() const { return overlayBackgroundVisible; }
+    // A drawn ball is on its way out or its result is still being shown.
+    bool IsResultPending() const { return resultPending; }
+
+signals:
+    void cageStateChanged();
+    void appearanceChanged();
+    void touchToStopVisibleChanged();
+    void resultChanged();
+    // The result animation's trigger: "Open" or "Hide".
+    void resultAnimation(const QString& trigger);
+    void shareButtonChanged();
+    void menuButtonVisibleChanged();
+    void historyVisibleChanged();
+    // A shake was honoured (the balls got their impulses).
+    void ballsShaken();
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    Routine LoadBalls();
+    void Spin();
+    void ExtractBall();
+    Routine ShowResult(std::shared_ptr<UserCageBall> ball);
+    Routine PlayResultSound(std::shared_ptr<AudioElement> element);
+    void HideResult();
+    void ApplySpinSpeed();
+    QVector3D ReadAcceleration() const;
+    void DetectShake(double now);
+    void SetTouchToStopVisible(bool visible);
+    void SetHistoryVisible(bool visible);
+    void SetResultPicture(const QUrl& source, bool visible);
+    double Now() const;
+
+    // The layout.
+    DrumRig* rig = nullptr;
+    DrumViewModel* drumViewModel = nullptr;
+    ResultOverlayController* resultOverlayController = nullptr;
+    OverlaySpinMenuController* overlaySpinMenuController = nullptr;
+    ResultBallController* resultBallController = nullptr;
+    PelmoraShare* scriptShare = nullptr;
+    SpinAccelerometer* accelerometer = nullptr;
+    AccelerationSource accelerationSource;
+
+    // The screen's state.
+    CageState cageState = LOADING;
+    std::shared_ptr<UserCage> userCage;
+    QString lastResultText;
+    double timeLastSpin = 0.0;
+    bool wantsToStop = false;
+    bool preloadSounds = false;
+    float accelerometerUpdateInterval = 1.0f / 60.0f;
+    float lowPassKernelWidthInSeconds = 1.0f;
+    float lowPassFilterFactor = 0.0f;
+    float shakeDetectionThreshold = 1.0f;
+    QVector3D lowPassValue;
+    QVector3D acceleration;
+    QVector3D deltaAcceleration;
+    double timeLastShake = 0.0;
+    bool resultPending = false;
+
+    // Desktop shakes.
+    bool desktopShake = false;
+    bool pendingDesktopJolt = false;
+    DesktopShakeGesture shakeGesture;
+    bool pointerDown = false;
+    bool pointerShookSincePress = false;
+
+    // What the view shows.
+    Color backgroundColor;
+    QString titleText;
+    bool touchToStopVisible = false;
+    QString resultText;
+    Color resultTextColor = Color::Black();
+    int resultTextVerticalAlignment = 0;
+    Color resultBallColor = Color::White();
+    QString resultPictureId;
+    QUrl resultPicture;
+    bool resultPictureVisible = false;
+    bool shareButtonVisible = false;
+    bool shareButtonShaking = false;
+    bool menuButtonVisible = true;
+    bool historyVisible = false;
+    bool overlayBackgroundVisible = false;
+    Color materialCageColor = Color::White();
+    Color materialCageEmission;
+};

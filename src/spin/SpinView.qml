@@ -1,0 +1,534 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+import QtQuick.Templates as T
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Drumvolta
+
+// The spin screen (InterfaceSpin): the 3D drum over the whole screen, the cage's name in the
+// title bar with the menu button, the touch-to-stop text, the drawn ball opening in the
+// middle with its text and picture, the shaking share button, and the menu and history.
+Item {
+    id: root
+    objectName: "spinView"
+
+    required property QtObject controller
+
+    readonly property color ink: Theme.textOn(root.controller.backgroundColor)
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.controller.backgroundColor
+    }
+
+    DrumScene {
+        objectName: "drumScene"
+        anchors.fill: parent
+        drum: root.controller.drumView
+        backgroundColor: root.controller.backgroundColor
+    }
+
+    MouseArea {
+        // The whole screen is the start/stop control; the pointer's shake over it tosses the
+        // balls where there is no motion sensor.
+        id: touchArea
+        objectName: "spinTouchArea"
+        anchors.fill: parent
+        hoverEnabled: root.controller.desktopShake
+        onPressed: function(mouse) { root.controller.OnDrumPointerPressed(mouse.x, mouse.y); }
+        onPositionChanged: function(mouse) { root.controller.OnDrumPointerMoved(mouse.x, mouse.y); }
+        onReleased: function(mouse) { root.controller.OnDrumPointerReleased(mouse.x, mouse.y); }
+    }
+
+    Shortcut {
+        sequence: "S"
+        enabled: root.controller.desktopShake
+        onActivated: root.controller.OnDesktopShake()
+    }
+
+    AppTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        color: "transparent"
+        ink: root.ink
+        title: root.controller.titleText
+        onBackClicked: root.controller.ClickBack()
+
+        RoundIconButton {
+            objectName: "buttonMenu"
+            visible: root.controller.menuButtonVisible
+            iconName: "more"
+            iconColor: root.ink
+            onClicked: root.controller.OnButtonMenu()
+        }
+    }
+
+    Column {
+        id: touchToStop
+        objectName: "textTouchToStop"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 36
+        anchors.leftMargin: Theme.margin
+        anchors.rightMargin: Theme.margin
+        spacing: 8
+        visible: opacity > 0
+        opacity: root.controller.touchToStopVisible ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationMedium }
+        }
+
+        Text {
+            width: parent.width
+            text: Texts.get("SpinTouchToStop", Texts.revision)
+            color: root.ink
+            font.pixelSize: Theme.fontBody + 1
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            style: Text.Raised
+            styleColor: Qt.rgba(0, 0, 0, 0.18)
+        }
+        Text {
+            objectName: "textShakeHint"
+            width: parent.width
+            visible: root.controller.desktopShake
+            text: root.controller.shakeHintText
+            color: root.ink
+            opacity: 0.75
+            font.pixelSize: Theme.fontSmall
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+
+    // The drawn ball: two halves in the ball colour that come up out of the drum and open
+    // on a white label with the ball's text and picture.
+    Item {
+        id: result
+        objectName: "resultPanel"
+
+        readonly property real size: Math.min(root.width - 2 * Theme.margin, 340)
+        property real openAmount: 0
+
+        width: size
+        height: size
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (root.height - height) / 2 + 20
+        visible: opacity > 0
+        opacity: 0
+        scale: 0.2
+        state: ""
+
+        Repeater {
+            // The two halves (resultBallHalves): the upper one lifts, the lower one drops.
+            model: [ -1, 1 ]
+            Item {
+                id: half
+                required property int modelData
+                readonly property bool upper: modelData < 0
+                objectName: upper ? "resultBallUpperHalf" : "resultBallLowerHalf"
+                width: result.width
+                height: result.height / 2
+                y: (upper ? 0 : result.height / 2) + modelData * result.openAmount * result.height * 0.3
+                clip: true
+
+                Rectangle {
+                    width: result.width
+                    height: result.height
+                    y: half.upper ? 0 : -result.height / 2
+                    radius: width / 2
+                    color: root.controller.resultBallColor
+                    border.width: 2
+                    border.color: Qt.darker(root.controller.resultBallColor, 1.25)
+
+                    Rectangle {
+                        // The shine.
+                        x: parent.width * 0.2
+                        y: parent.height * 0.12
+                        width: parent.width * 0.28
+                        height: parent.height * 0.16
+                        radius: height / 2
+                        rotation: -30
+                        color: Qt.rgba(1, 1, 1, 0.35)
+                        visible: half.upper
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: label
+            objectName: "resultLabel"
+            anchors.centerIn: parent
+            width: parent.width * 0.86
+            height: width
+            radius: width / 2
+            color: "#ffffff"
+            border.width: 3
+            border.color: Qt.darker(root.controller.resultBallColor, 1.15)
+            opacity: Math.min(1, result.openAmount * 2)
+            scale: 0.35 + 0.65 * result.openAmount
+
+            Image {
+                objectName: "imageResultObject"
+                anchors.centerIn: parent
+                width: parent.width * 0.62
+                height: width
+                visible: root.controller.resultPictureVisible
+                source: root.controller.resultPicture
+                fillMode: Image.PreserveAspectFit
+                asynchronous: false
+                smooth: true
+            }
+
+            Text {
+                id: resultText
+                objectName: "textResult"
+                anchors.fill: parent
+                anchors.margins: parent.width * 0.14
+                text: root.controller.resultText
+                color: root.controller.resultTextColor
+                verticalAlignment: root.controller.resultTextVerticalAlignment
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 14
+                font.pixelSize: 72
+                font.family: Theme.titleFamily
+                // Over a picture the text keeps an edge of the label's white.
+                style: root.controller.resultPictureVisible ? Text.Outline : Text.Normal
+                styleColor: "#ffffff"
+            }
+        }
+
+        states: [
+            State {
+                name: "open"
+                PropertyChanges { target: result; opacity: 1; scale: 1; openAmount: 1 }
+            },
+            State {
+                name: "hidden"
+                PropertyChanges { target: result; opacity: 0; scale: 0.6; openAmount: 1 }
+            }
+        ]
+        transitions: [
+            Transition {
+                to: "open"
+                SequentialAnimation {
+                    ScriptAction { script: { result.openAmount = 0; } }
+                    ParallelAnimation {
+                        NumberAnimation { target: result; property: "opacity"; from: 0; to: 1; duration: 200 }
+                        NumberAnimation {
+                            target: result; property: "scale"; from: 0.2; to: 1; duration: 450
+                            easing.type: Easing.OutBack
+                        }
+                    }
+                    NumberAnimation {
+                        target: result; property: "openAmount"; from: 0; to: 1; duration: 380
+                        easing.type: Easing.InOutCubic
+                    }
+                    ScriptAction { script: root.controller.resultBall.OnAnimationEnd() }
+                }
+            },
+            Transition {
+                to: "hidden"
+                ParallelAnimation {
+                    NumberAnimation { target: result; property: "opacity"; duration: 250 }
+                    NumberAnimation { target: result; property: "scale"; duration: 250; easing.type: Easing.InCubic }
+                }
+            }
+        ]
+
+        Connections {
+            target: root.controller
+            function onResultAnimation(trigger) {
+                result.state = trigger === "Open" ? "open" : "hidden";
+            }
+        }
+    }
+
+    T.Button {
+        // The share button (buttonShare): white with its "Text" in the background colour; it
+        // shakes now and then while a result is shown.
+        id: shareButton
+        objectName: "buttonShare"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 40
+        visible: root.controller.shareButtonVisible
+        implicitWidth: Math.max(150, shareRow.implicitWidth + 44)
+        implicitHeight: Theme.touchSize
+        transformOrigin: Item.Center
+        onClicked: root.controller.ClickShare()
+
+        contentItem: Item {
+            Row {
+                id: shareRow
+                anchors.centerIn: parent
+                spacing: 10
+                Shape {
+                    // Three dots joined: the share sign.
+                    width: 22
+                    height: 22
+                    anchors.verticalCenter: parent.verticalCenter
+                    layer.enabled: true
+                    layer.samples: 4
+                    ShapePath {
+                        strokeColor: root.controller.backgroundColor
+                        strokeWidth: 2.4
+                        fillColor: "transparent"
+                        capStyle: ShapePath.RoundCap
+                        PathSvg { path: "M17 4.5 L6 11 L17 17.5" }
+                    }
+                    ShapePath {
+                        strokeColor: "transparent"
+                        fillColor: root.controller.backgroundColor
+                        PathSvg {
+                            path: "M20 4.5 A3 3 0 1 0 14 4.5 A3 3 0 1 0 20 4.5 Z "
+                                + "M9 11 A3 3 0 1 0 3 11 A3 3 0 1 0 9 11 Z "
+                                + "M20 17.5 A3 3 0 1 0 14 17.5 A3 3 0 1 0 20 17.5 Z"
+                        }
+                    }
+                }
+                Text {
+                    objectName: "Text"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Texts.get("Share", Texts.revision)
+                    color: root.controller.backgroundColor
+                    font.pixelSize: Theme.fontButton
+                    font.weight: Font.Bold
+                }
+            }
+        }
+        background: Rectangle {
+            radius: height / 2
+            color: "#ffffff"
+            layer.enabled: true
+            layer.effect: ElevationEffect { elevation: shareButton.down ? 8 : 4 }
+            Ripple {
+                width: parent.width
+                height: parent.height
+                clipRadius: height / 2
+                pressed: shareButton.pressed
+                anchor: shareButton
+                active: shareButton.down || shareButton.hovered
+                color: Qt.rgba(0, 0, 0, 0.1)
+            }
+        }
+
+        SequentialAnimation on rotation {
+            // "Shaking": a wiggle, then a pause.
+            running: root.controller.shareButtonShaking && shareButton.visible
+            loops: Animation.Infinite
+            onRunningChanged: if (!running) shareButton.rotation = 0
+            PauseAnimation { duration: 900 }
+            NumberAnimation { to: -7; duration: 70 }
+            NumberAnimation { to: 7; duration: 110 }
+            NumberAnimation { to: -5; duration: 100 }
+            NumberAnimation { to: 4; duration: 90 }
+            NumberAnimation { to: 0; duration: 80 }
+        }
+    }
+
+    // The menu (OverlaySpinMenuController).
+    DimLayer {
+        objectName: "spinMenuBackground"
+        shown: root.controller.spinMenu.visible
+        onClicked: root.controller.spinMenu.OnClickBack()
+    }
+
+    DialogFrame {
+        id: menu
+        objectName: "spinMenu"
+        shown: root.controller.spinMenu.visible
+
+        component MenuRow: T.Button {
+            id: row
+            property string label: ""
+            default property alias trailing: trailingBox.data
+            width: parent ? parent.width : 0
+            implicitHeight: Theme.rowHeight
+            background: Rectangle {
+                radius: Theme.radiusSmall
+                color: row.down ? Theme.surfaceVariant : "transparent"
+            }
+            contentItem: RowLayout {
+                spacing: Theme.spacing
+                Text {
+                    Layout.fillWidth: true
+                    text: row.label
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.fontBody + 1
+                    elide: Text.ElideRight
+                    leftPadding: 8
+                }
+                Item {
+                    id: trailingBox
+                    implicitWidth: childrenRect.width
+                    implicitHeight: childrenRect.height
+                    Layout.rightMargin: 8
+                }
+            }
+        }
+
+        MenuRow {
+            objectName: "menuSound"
+            label: Texts.get("Sound", Texts.revision)
+            onClicked: root.controller.spinMenu.OnClickSound()
+            Rectangle {
+                // The switch: exactly one of the two states shows.
+                width: 52
+                height: 30
+                radius: 15
+                color: root.controller.spinMenu.soundOnVisible ? Theme.background : Theme.divider
+                Rectangle {
+                    objectName: root.controller.spinMenu.soundOnVisible ? "soundOn" : "soundOff"
+                    width: 24
+                    height: 24
+                    radius: 12
+                    y: 3
+                    x: root.controller.spinMenu.soundOnVisible ? parent.width - width - 3 : 3
+                    color: "#ffffff"
+                    Behavior on x { NumberAnimation { duration: Theme.durationShort } }
+                }
+            }
+        }
+        MenuRow {
+            objectName: "menuCageColor"
+            label: Texts.get("AdvancedSettingsCageColor", Texts.revision)
+            onClicked: root.controller.spinMenu.OnChangeCageColor()
+            Rectangle {
+                width: 30
+                height: 30
+                radius: 15
+                color: root.controller.drumView.cageColor
+                border.color: Theme.divider
+                border.width: 2
+            }
+        }
+        MenuRow {
+            objectName: "menuResults"
+            label: Texts.get("SpinResultListTitle", Texts.revision)
+            onClicked: root.controller.spinMenu.OnShowResults()
+            Text {
+                text: root.controller.resultOverlay.count
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBody
+            }
+        }
+        MenuRow {
+            objectName: "menuEditCage"
+            label: Texts.get("CageOptionEdit", Texts.revision)
+            onClicked: root.controller.spinMenu.OnEditCage()
+            Icon { name: "chevron"; color: Theme.textSecondary; size: 22 }
+        }
+    }
+
+    // The history of this visit (ResultOverlayController), oldest first.
+    DimLayer {
+        objectName: "overlayBackground"
+        shown: root.controller.overlayBackgroundVisible
+    }
+
+    DialogFrame {
+        id: history
+        objectName: "historyOverlay"
+        shown: root.controller.historyVisible
+        title: Texts.get("SpinResultListTitle", Texts.revision)
+
+        ListView {
+            id: historyList
+            objectName: "historyList"
+            width: parent.width
+            height: Math.min(contentHeight, root.height * 0.55)
+            clip: true
+            spacing: 6
+            model: root.controller.resultOverlay.items
+            boundsBehavior: Flickable.StopAtBounds
+            onCountChanged: positionViewAtEnd()
+
+            delegate: Item {
+                id: item
+                required property QtObject modelData
+                required property int index
+                width: historyList.width
+                height: 56
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Theme.radiusSmall
+                    color: item.index % 2 === 0 ? Theme.surfaceVariant : "transparent"
+                }
+                Text {
+                    // The draw's number.
+                    id: number
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28
+                    text: item.index + 1
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontSmall
+                }
+                Rectangle {
+                    // ballImage: a disc in the ball colour.
+                    id: disc
+                    anchors.left: number.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    radius: 18
+                    color: item.modelData.ballImageColor
+                    border.color: Qt.darker(item.modelData.ballImageColor, 1.3)
+                    border.width: 1
+                }
+                Text {
+                    anchors.left: disc.right
+                    anchors.leftMargin: 12
+                    anchors.right: pictureBorder.visible ? pictureBorder.left : parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: item.modelData.ballText
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.fontBody
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                }
+                Rectangle {
+                    id: pictureBorder
+                    anchors.right: parent.right
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 46
+                    height: 46
+                    radius: 8
+                    color: "#ffffff"
+                    border.color: Theme.divider
+                    border.width: 2
+                    visible: item.modelData.pictureBorderVisible
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 3
+                        source: item.modelData.picture
+                        fillMode: Image.PreserveAspectCrop
+                    }
+                }
+            }
+        }
+
+        PrimaryButton {
+            objectName: "historyOk"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "OK"
+            onClicked: root.controller.resultOverlay.OnClickOk()
+        }
+    }
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+#include <functional>
+
+#include "ViewHarness.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
+#include "core/DrumvoltaApp.h"
+#include "platform/SceneManager.h"
+#include "spin/DrumRig.h"
+#include "spin/InterfaceSpin.h"
+#include "tools/Tools.h"
+
+namespace {
+
+// The spin screen in the app's window under a display: it loads without a QML warning, and
+// shows the spinning drum, a drawn ball, the menu and the history for people to look at.
+class SpinViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserCage::BallList balls;
+        const char* texts[] = {"Pizza night", "Movie",  "Board games",
+                               "Karaoke",     "Picnic", "Bowling"};
+        for (int i = 0; i < 6; ++i) {
+            balls.append(std::make_shared<UserCageBall>(
+                QString::fromUtf8(texts[i]), Tools::GetDefaultOptionColour(i), QString(), nullptr,
+                ResultTextAlignment::Id::Middle, 2, QStringLiteral("212121")));
+        }
+        UserCageManager& store = view.Services().CageStore();
+        ASSERT_TRUE(store.AddNewCage(std::make_shared<UserCage>(
+            QStringLiteral("Friday plans"), balls, QString(), QStringLiteral("FFC107"))));
+        view.Services().App().SetLastSelectedCageIndex(store.GetNumCages() - 1);
+        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+        ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
+        spin = qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
+        ASSERT_NE(spin, nullptr);
+    }
+
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 3600) {
+        for (int i = 0; i < maxFrames && !condition(); ++i) {
+            view.Frames(1);
+        }
+        return condition();
+    }
+    // The views' animations run on the wall clock.
+    void Settle(int milliseconds = 1200) {
+        QTest::qWait(milliseconds);
+        view.Frames(1);
+    }
+    QQuickItem* Item(const char* name) const {
+        return qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
+    }
+
+    ViewHarness view;
+    InterfaceSpin* spin = nullptr;
+};
+
+TEST_F(SpinViewTest, ShowsTheSpinningDrumTheResultTheMenuAndTheHistory) {
+    ASSERT_TRUE(FramesUntil([this] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    view.Frames(40);
+    Settle(400);
+    ASSERT_NE(Item("drumScene"), nullptr);
+    ASSERT_NE(Item("textTouchToStop"), nullptr);
+    EXPECT_TRUE(Item("textTouchToStop")->isVisible());
+    EXPECT_EQ(Item("textShakeHint")->isVisible(), spin->DesktopShake());
+    EXPECT_FALSE(Item("buttonShare")->isVisible());
+    view.SaveShot(QStringLiteral("spin-spinning"));
+
+    spin->OnButtonStartStop();
+    ASSERT_TRUE(FramesUntil([this] {
+        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
+    }));
+    Settle();  // the opening animation
+    QQuickItem* panel = Item("resultPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_NEAR(panel->opacity(), 1.0, 1e-6);
+    EXPECT_EQ(Item("textResult")->property("text").toString(), spin->LastResultText());
+    EXPECT_TRUE(Item("buttonShare")->isVisible());
+    view.SaveShot(QStringLiteral("spin-result"));
+
+    // A second draw, then the menu and the history of both.
+    view.Frames(1);
+    spin->OnButtonStartStop();
+    view.Frames(30);
+    EXPECT_FALSE(Item("buttonShare")->isVisible());
+    spin->OnButtonStartStop();
+    ASSERT_TRUE(FramesUntil([this] {
+        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
+    }));
+    Settle();
+    spin->OnButtonMenu();
+    Settle(500);
+    EXPECT_TRUE(Item("spinMenu")->isVisible());
+    view.SaveShot(QStringLiteral("spin-menu"));
+    ASSERT_TRUE(view.Click(QStringLiteral("menuResults")));
+    Settle(500);
+    EXPECT_TRUE(spin->IsShowingHistoryPanel());
+    EXPECT_EQ(Item("historyList")->property("count").toInt(), 2);
+    view.SaveShot(QStringLiteral("spin-history"));
+    ASSERT_TRUE(view.Click(QStringLiteral("historyOk")));
+    Settle(500);
+    EXPECT_FALSE(spin->IsShowingHistoryPanel());
+
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
+}  // namespace
