@@ -158,6 +158,9 @@ const QStringList kAppIds = {"AboutThanks",
                              "TouchToEdit"};
 
 // Ids whose text the code makes rather than reads as it stands in a table.
+// The app's own additions for this desktop (a shake hint for computers without a sensor).
+const QStringList kDesktopAppIds = {"SpinShakeHintDesktop"};
+
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
                                   "AppEmail",
@@ -387,7 +390,7 @@ TEST_F(TextProviderTest, EveryIdHasItsTextsInTheTables) {
         EXPECT_TRUE(common.HasLanguage(id, "en")) << qPrintable(id);
     }
     for (const QString& id : app.Ids()) {
-        EXPECT_TRUE(kAppIds.contains(id)) << qPrintable(id);
+        EXPECT_TRUE(kAppIds.contains(id) || kDesktopAppIds.contains(id)) << qPrintable(id);
         for (const QString& code : app.LanguageCodes(id)) {
             EXPECT_TRUE(offeredCodes.contains(code)) << qPrintable(id) << " " << qPrintable(code);
         }
