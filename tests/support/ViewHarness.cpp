@@ -116,14 +116,18 @@ QImage ViewHarness::Grab() {
     return window ? window->grabWindow() : QImage();
 }
 
-QString ViewHarness::SaveShot(const QString& name) {
+QString ViewHarness::ShotsFolder() {
     QString folder = qEnvironmentVariable("DRUMVOLTA_SHOTS_DIR");
     if (folder.isEmpty()) {
         folder = QDir(QCoreApplication::applicationDirPath())
                      .absoluteFilePath(QStringLiteral("../view-shots"));
     }
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    return folder;
+}
+
+QString ViewHarness::SaveShot(const QString& name) {
+    const QString path = QDir(ShotsFolder()).filePath(name + QStringLiteral(".png"));
     Grab().save(path);
     return path;
 }

@@ -28,6 +28,8 @@ public:
     QImage Grab();
     // Saves a screenshot for people to look at, in build/view-shots (or $DRUMVOLTA_SHOTS_DIR).
     QString SaveShot(const QString& name);
+    // The folder screenshots of view tests go to (created when missing).
+    static QString ShotsFolder();
 
     // Makes a view of the app's QML module (e.g. "core/DialogYesNoView.qml") for `controller`
     // over the whole window, as the screens do with their pop-ups; the window owns it. Null

@@ -1,6 +1,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#include "ViewHarness.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -87,12 +89,7 @@ protected:
         }
     }
     void Shot(const QString& name) {
-        QString folder = qEnvironmentVariable("DRUMVOLTA_SHOTS_DIR");
-        if (folder.isEmpty()) {
-            folder = QDir(QCoreApplication::applicationDirPath())
-                         .absoluteFilePath(QStringLiteral("../view-shots"));
-        }
-        QDir().mkpath(folder);
+        const QString folder = ViewHarness::ShotsFolder();
         const QImage image = view->grabWindow();
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
