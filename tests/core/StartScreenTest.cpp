@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <memory>
 
 #include "FakeDeviceServices.h"
@@ -77,11 +79,14 @@ TEST_F(StartScreenTest, TheCoverHidesOnTheFrameAfterTheStartScreenArmedIt) {
 
 TEST_F(StartScreenTest, WithTheStartScreenOffTheCageListOpensUnderTheCover) {
     Run([](PreferenceStore& store) { store.SetString("settings/showstartscreen", "no"); });
-    auto* cover = qobject_cast<StartCoverController*>(Start()->Cover());
-    Frames(2);
+    QPointer<StartCoverController> cover = qobject_cast<StartCoverController*>(Start()->Cover());
+    Frames(1);
+    ASSERT_FALSE(cover.isNull());
     EXPECT_TRUE(cover->IsVisible());
     Frames(1);
+    // The cover was never taken down: it went away with the start screen.
     EXPECT_EQ(services->Scenes().ActiveSceneName(), "CageList");
+    EXPECT_TRUE(cover.isNull() || cover->IsVisible());
     EXPECT_EQ(services->App().SceneToReturn(), "Start");
 }
 

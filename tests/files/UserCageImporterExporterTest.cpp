@@ -168,7 +168,7 @@ TEST_F(CageFileTest, RoundTripBetweenTwoPhones) {
     const QByteArray pictureA = MakePng(40, 30, 1);
     const QByteArray pictureB = MakePng(20, 64, 2);
     const QByteArray cagePicture = MakePng(16, 16, 3);
-    const QByteArray soundBytes("OggS\x00\x01binary\xFF", 14);
+    const QByteArray soundBytes("OggS\x00\x01" "binary\xFF", 13);
     QByteArray fileText;
     QString soundName;
     std::shared_ptr<UserCage> original;

@@ -123,7 +123,7 @@ TEST_F(PelmoraTextureToolsFiles, FilesThatAreNoUsablePictureGiveNone) {
     } cases[] = {
         {"text.png", QByteArray("this is not a picture\n")},
         {"empty.jpg", QByteArray()},
-        {"broken.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF garbage", 20)},
+        {"broken.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10" "JFIF garbage", 18)},
         {"huge.png", TestPictures::PngHeaderClaiming(20000, 20000)},
     };
     for (const auto& c : cases) {
