@@ -1,11 +1,10 @@
 #include "platform/FilePicker.h"
 
 #include <QFileInfo>
-#include <QImageIOHandler>
-#include <QImageReader>
 #include <QUrl>
 
 #include "platform/Log.h"
+#include "platform/Texture.h"
 
 namespace {
 FilePicker* pickerInstance = nullptr;
@@ -51,23 +50,7 @@ bool FilePicker::DeleteCacheFile(QString* error) {
 }
 
 int FilePicker::GetExifOrientation(const QString& filePath) {
-    if (filePath.isEmpty() || !QFileInfo::exists(filePath)) {
-        return 1;
-    }
-    QImageReader reader(filePath);
-    // The reader reports the recorded orientation as the transformation that makes the
-    // picture upright; these are the eight EXIF orientations.
-    switch (reader.transformation()) {
-        case QImageIOHandler::TransformationNone: return 1;
-        case QImageIOHandler::TransformationMirror: return 2;
-        case QImageIOHandler::TransformationRotate180: return 3;
-        case QImageIOHandler::TransformationFlip: return 4;
-        case QImageIOHandler::TransformationFlipAndRotate90: return 5;
-        case QImageIOHandler::TransformationRotate90: return 6;
-        case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
-        case QImageIOHandler::TransformationRotate270: return 8;
-    }
-    return 1;
+    return Texture::ReadExifOrientation(filePath);
 }
 
 void FilePicker::Chosen(const QUrl& file) {

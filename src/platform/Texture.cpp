@@ -1,4 +1,6 @@
 #include "platform/Texture.h"
+#include <QImageIOHandler>
+#include <QFileInfo>
 
 #include <QBuffer>
 #include <QFile>
@@ -205,4 +207,25 @@ Texture Texture::LoadImageFile(const QString& path, const LoadLimits& limits) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return Decode(reader, limits, path);
+}
+
+int Texture::ReadExifOrientation(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        return 1;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    // The reader gives the recorded orientation as the transformation that makes the
+    // picture upright; these are the eight EXIF orientations.
+    switch (int(reader.transformation())) {
+        case QImageIOHandler::TransformationMirror: return 2;
+        case QImageIOHandler::TransformationRotate180: return 3;
+        case QImageIOHandler::TransformationFlip: return 4;
+        case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+        case QImageIOHandler::TransformationRotate90: return 6;
+        case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+        case QImageIOHandler::TransformationRotate270: return 8;
+        default: return 1;
+    }
 }

@@ -65,6 +65,9 @@ public:
     static Texture LoadImage(const QByteArray& bytes, const LoadLimits& limits);
     static Texture LoadImageFile(const QString& path);
     static Texture LoadImageFile(const QString& path, const LoadLimits& limits);
+    // The EXIF orientation (1..8) recorded in a picture file; 1 when there is none or the
+    // file cannot be read. The pixels are not turned.
+    static int ReadExifOrientation(const QString& path);
 
     const QImage& Image() const { return image; }
 

@@ -214,7 +214,7 @@ void RegisterQmlType() {
 Q_COREAPP_STARTUP_FUNCTION(RegisterQmlType)
 
 TextProvider::TextProvider(QObject* parent) : QObject(parent) {
-    FollowAppLanguage();
+    language.Follow(this, &TextProvider::UpdateText);
 }
 
 const TextTable& TextProvider::CommonTable() {
@@ -329,7 +329,7 @@ void TextProvider::SetTextComponent(QObject* value) {
 }
 
 void TextProvider::UpdateText() {
-    FollowAppLanguage();
+    language.Follow(this, &TextProvider::UpdateText);
     const QString newText = GetText(idText);
     if (newText != text) {
         text = newText;
@@ -340,15 +340,3 @@ void TextProvider::UpdateText() {
     }
 }
 
-void TextProvider::FollowAppLanguage() {
-    PelmoraApp* app = PelmoraApp::Instance();
-    if (app == followedApp) {
-        return;
-    }
-    disconnect(languageConnection);
-    followedApp = app;
-    if (app) {
-        languageConnection =
-            connect(app, &PelmoraApp::languageChanged, this, &TextProvider::UpdateText);
-    }
-}

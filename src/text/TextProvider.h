@@ -9,6 +9,8 @@
 #include "text/AboutBlock.h"
 #include "text/PelmoraLanguage.h"
 
+#include "text/AppLanguageFollower.h"
+
 class TextTable;
 
 // Every text the user sees, looked up by text id in the current language: first the maker's
@@ -76,11 +78,9 @@ signals:
     void textComponentChanged();
 
 private:
-    void FollowAppLanguage();
 
     QString idText;
     QString text;
     QPointer<QObject> textComponent;
-    QPointer<QObject> followedApp;
-    QMetaObject::Connection languageConnection;
+    AppLanguageFollower language;
 };

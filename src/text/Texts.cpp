@@ -4,27 +4,15 @@
 #include "text/TextProvider.h"
 
 Texts::Texts(QObject* parent) : QObject(parent) {
-    FollowAppLanguage();
+    language.Follow(this, &Texts::OnLanguageChanged);
 }
 
 QString Texts::get(const QString& idText, int) {
     // The app controller may come after the views' engine (tests build their own).
-    FollowAppLanguage();
+    language.Follow(this, &Texts::OnLanguageChanged);
     return TextProvider::GetText(idText);
 }
 
-void Texts::FollowAppLanguage() {
-    PelmoraApp* app = PelmoraApp::Instance();
-    if (app == followedApp) {
-        return;
-    }
-    disconnect(languageConnection);
-    followedApp = app;
-    if (app) {
-        languageConnection =
-            connect(app, &PelmoraApp::languageChanged, this, &Texts::OnLanguageChanged);
-    }
-}
 
 void Texts::OnLanguageChanged() {
     ++revision;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "text/AppLanguageFollower.h"
+
 // The texts of the current language for QML views, looked up by TextProvider. A view binds
 //     text: Texts.get("StartTitle", Texts.revision)
 // Passing `revision` makes the binding depend on it, and it goes up whenever the app's
@@ -28,10 +30,8 @@ signals:
     void revisionChanged();
 
 private:
-    void FollowAppLanguage();
     void OnLanguageChanged();
 
     int revision = 0;
-    QPointer<QObject> followedApp;
-    QMetaObject::Connection languageConnection;
+    AppLanguageFollower language;
 };

@@ -48,27 +48,6 @@ bool MappingFor(ExifOrientation orientation, int w, int h, Mapping& m) {
     }
 }
 
-ExifOrientation FromTransformation(QImageIOHandler::Transformations transformation) {
-    switch (int(transformation)) {
-        case QImageIOHandler::TransformationMirror:
-            return ExifOrientation::ORIENTATION_FLIP_HORIZONTAL;
-        case QImageIOHandler::TransformationRotate180:
-            return ExifOrientation::ORIENTATION_ROTATE_180;
-        case QImageIOHandler::TransformationFlip:
-            return ExifOrientation::ORIENTATION_FLIP_VERTICAL;
-        case QImageIOHandler::TransformationFlipAndRotate90:
-            return ExifOrientation::ORIENTATION_TRANSPOSE;
-        case QImageIOHandler::TransformationRotate90:
-            return ExifOrientation::ORIENTATION_ROTATE_90;
-        case QImageIOHandler::TransformationMirrorAndRotate90:
-            return ExifOrientation::ORIENTATION_TRANSVERSE;
-        case QImageIOHandler::TransformationRotate270:
-            return ExifOrientation::ORIENTATION_ROTATE_270;
-        default:
-            return ExifOrientation::ORIENTATION_NORMAL;
-    }
-}
-
 }  // namespace
 
 Texture PelmoraTextureTools::LoadTexture(const QString& path, ExifOrientation orientation) {
@@ -108,13 +87,7 @@ Texture PelmoraTextureTools::LoadTexture(const QString& path, ExifOrientation or
 }
 
 ExifOrientation PelmoraTextureTools::ReadExifOrientation(const QString& path) {
-    if (path.isEmpty() || !Files::Exists(path)) {
-        return ExifOrientation::ORIENTATION_NORMAL;
-    }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return FromTransformation(reader.transformation());
+    return static_cast<ExifOrientation>(Texture::ReadExifOrientation(path));
 }
 
 Sprite PelmoraTextureTools::TextureToSprite(const Texture& picture, const QVector2D& pivot) {
