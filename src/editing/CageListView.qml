@@ -53,7 +53,7 @@ Item {
         onElementDropped: function(from, to) { root.controller.OnElementDropped(from, to); }
         onDragCanceled: root.controller.CancelDrag()
 
-        delegate: CageSlotView {
+        rowDelegate: CageSlotView {
             id: slotView
             // rowData, rowIndex and rowPicked come from the list's row.
             slot: rowData

@@ -28,7 +28,8 @@ Item {
         Image {
             objectName: "selectorPicture"
             anchors.fill: parent
-            anchors.margins: 2
+            // Far enough in that its square corners stay inside the rounded face.
+            anchors.margins: Math.ceil(face.radius * 0.3)
             visible: root.selector.pictureVisible
             source: root.selector.picture
             sourceSize.width: 256
