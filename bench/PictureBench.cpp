@@ -107,7 +107,8 @@ struct FramingApp {
 };
 
 void BM_FramePicture12MP(benchmark::State& state) {
-    static FramingApp app;
+    // The app's services are one per process: each run has its own, gone at its end.
+    FramingApp app;
     if (Texture::ReadExifOrientation(app.photoPath) != 6) {
         state.SkipWithError("the test photo carries no orientation 6");
         return;

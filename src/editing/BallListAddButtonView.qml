@@ -25,17 +25,17 @@ Item {
             // The ball with its shadow and the plus.
             anchors.centerIn: parent
             width: 44
-            height: 48
+            height: 50
             visible: root.controller.imagesVisible
 
             Rectangle {
                 objectName: "ballShadow"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                width: 34
-                height: 8
-                radius: 4
-                color: Qt.rgba(0, 0, 0, 0.18)
+                width: 28
+                height: 6
+                radius: 3
+                color: Qt.rgba(0, 0, 0, 0.12)
             }
             Rectangle {
                 objectName: "ballPreview"

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Drumvolta
 
 // One ball of the cage editor (BallListItem): a white card with the ball in its colour, the

@@ -13,6 +13,8 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/PreferenceStore.h"
+#include "spin/InterfaceSpin.h"
+#include "spin/OverlaySpinMenuController.h"
 #include "text/TextProvider.h"
 
 namespace {
@@ -353,6 +355,35 @@ TEST_F(EditCageTest, TheCageOptionsEditOpensTheEditorOfThatCage) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->CageName(), "B");
     editor->ClickBack();
+    Frames(1);
+    EXPECT_EQ(Active(), "CageList");
+}
+
+// Editor, spin screen and back: every Back on the way leads somewhere.
+TEST_F(EditCageTest, TheSpinScreenAndTheEditorLeadToEachOther) {
+    services->Scenes().Register("Spin", [] { return new InterfaceSpin(); });
+    StoreCages({"A"});
+    InterfaceEditCage* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->ClickOk();
+    Frames(2);
+    auto* spin = qobject_cast<InterfaceSpin*>(services->Scenes().CurrentController());
+    ASSERT_NE(spin, nullptr);
+    spin->ClickBack();
+    Frames(2);
+    ASSERT_EQ(Active(), "EditCage");
+
+    // The spin screen's menu opens the editor too; its Back goes to the list.
+    qobject_cast<InterfaceEditCage*>(services->Scenes().CurrentController())->ClickOk();
+    Frames(2);
+    spin = qobject_cast<InterfaceSpin*>(services->Scenes().CurrentController());
+    ASSERT_NE(spin, nullptr);
+    spin->SpinMenu()->OnEditCage();
+    Frames(2);
+    ASSERT_EQ(Active(), "EditCage");
+    EXPECT_EQ(qobject_cast<InterfaceEditCage*>(services->Scenes().CurrentController())->CageName(),
+              "A");
+    Back();
     Frames(1);
     EXPECT_EQ(Active(), "CageList");
 }
