@@ -10,6 +10,7 @@
 #include "editing/InterfaceEditCage.h"
 #include "editing/OverlayAddCageController.h"
 #include "editing/OverlayCageOptionsController.h"
+#include "editing/PictureOverlayController.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/PreferenceStore.h"
@@ -284,19 +285,41 @@ TEST_F(EditCageTest, OkSpinsTheCageAndKeepsTheScrollPositionForTheWayBack) {
     EXPECT_FLOAT_EQ(App().ScrollWhenEditingCage(), 0.4f);
 }
 
-TEST_F(EditCageTest, BackGoesToTheCageListButNotWhileAPictureIsLoading) {
+TEST_F(EditCageTest, TheBackKeyClosesTheFramingFirstAndWaitsForThePictureToLoad) {
     StoreCages({"A"});
     InterfaceEditCage* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    editor->GetPictureSelectorController()->LoadImage(data.File("missing.png"));
-    EXPECT_TRUE(editor->GetPictureSelectorController()->PictureLoadingOverlayVisible());
+    PictureSelectorController* selector = editor->GetPictureSelectorController();
+    const auto settle = [this, selector](bool framing) {
+        for (int i = 0; i < 5000; ++i) {
+            const PictureOverlayController* overlay = selector->PictureOverlay();
+            if (framing ? overlay && overlay->GetPhase() == PictureOverlayController::Phase::Framing
+                        : !selector->IsBusy()) {
+                return true;
+            }
+            Frames(1);
+            QThread::msleep(1);  // the worker's time
+        }
+        return false;
+    };
+
+    // Under the loading cover the key does nothing.
+    selector->LoadImage(PicturePair("photo"));
+    EXPECT_TRUE(selector->PictureLoadingOverlayVisible());
     Back();
     EXPECT_EQ(Active(), "EditCage");
-    for (int i = 0; i < 2000 && editor->GetPictureSelectorController()->IsBusy(); ++i) {
-        Frames(1);
-        QThread::msleep(1);  // the worker's time to find no picture
-    }
-    ASSERT_FALSE(editor->GetPictureSelectorController()->IsBusy());
+    ASSERT_TRUE(settle(true));
+    EXPECT_TRUE(editor->IsPopUpVisible());
+
+    // While framing it closes the overlay and its dimming layer, and only them.
+    Back();
+    EXPECT_EQ(selector->PictureOverlay(), nullptr);
+    EXPECT_FALSE(selector->OverlayBackgroundVisible());
+    EXPECT_FALSE(editor->IsPopUpVisible());
+    EXPECT_EQ(Stored("cages/0/picture"), "");
+    Frames(1);
+    EXPECT_EQ(Active(), "EditCage");
+
     Back();
     Frames(1);
     EXPECT_EQ(Active(), "CageList");
