@@ -82,18 +82,12 @@ ApplicationWindow {
     // The desktop's file picker: opened when the app asks the platform picker for a file.
     FileDialog {
         id: pickerDialog
+        objectName: "pickerDialog"
         title: "Drumvolta"
         nameFilters: typeof filePicker !== "undefined" ? filePicker.nameFilters : []
         onAccepted: filePicker.Chosen(selectedFile)
         onRejected: filePicker.Cancelled()
-    }
-
-    Connections {
-        target: typeof filePicker !== "undefined" ? filePicker : null
-        function onPendingChanged() {
-            if (filePicker.pending) {
-                pickerDialog.open();
-            }
-        }
+        // The picker opens it, once it knows that it can be shown.
+        Component.onCompleted: if (typeof filePicker !== "undefined") filePicker.AttachDialog(pickerDialog)
     }
 }

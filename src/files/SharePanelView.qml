@@ -106,12 +106,7 @@ Item {
                     objectName: "sharePanelSaveButton"
                     text: qsTr("Save a copy…")
                     highlighted: true
-                    onClicked: {
-                        saveDialog.currentFolder = root.controller.saveFolder;
-                        saveDialog.selectedFile = root.controller.saveFolder.toString() + "/"
-                                + root.controller.subject;
-                        saveDialog.open();
-                    }
+                    onClicked: root.controller.ChooseCopyDestination(saveDialog)
                 }
                 Button {
                     objectName: "sharePanelCopyButton"
@@ -141,6 +136,7 @@ Item {
         objectName: "sharePanelSaveDialog"
         title: qsTr("Save a copy")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         onAccepted: root.controller.SaveCopy(selectedFile)
     }
 }
