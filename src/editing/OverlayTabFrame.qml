@@ -57,6 +57,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.tabController.titleText
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: Theme.fontHeading
                 font.bold: true
@@ -99,6 +100,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: text !== ""
                                 text: tabButton.modelData.text
+                                textFormat: Text.PlainText
                                 color: tabButton.modelData.textColor
                                 font.pixelSize: Theme.fontBody
                                 font.bold: true

@@ -67,6 +67,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.controller.loading && root.controller.ballsToRead > 1
                 text: root.controller.ballsRead + " / " + root.controller.ballsToRead
+                textFormat: Text.PlainText
                 color: "#616161"
             }
 
@@ -85,6 +86,7 @@ Item {
                     Label {
                         anchors.centerIn: parent
                         text: ["\u2713", "!", "\u2715"][root.controller.result]
+                        textFormat: Text.PlainText
                         font.pixelSize: 40
                         font.bold: true
                         color: root.controller.result === 1 ? "#333333" : "white"
@@ -97,6 +99,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: root.controller.resultTitle
+                    textFormat: Text.PlainText
                     font.pixelSize: 20
                     font.bold: true
                     // Yellow on white needs a darker edge to stay readable.

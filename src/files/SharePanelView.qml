@@ -56,6 +56,7 @@ Item {
             Label {
                 objectName: "sharePanelTitle"
                 text: root.controller ? root.controller.title : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
             }
@@ -76,6 +77,7 @@ Item {
                 objectName: "sharePanelSubject"
                 Layout.fillWidth: true
                 text: root.controller ? root.controller.subject : ""
+                textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideMiddle
             }
@@ -85,6 +87,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.text : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 opacity: 0.8
             }
@@ -94,6 +97,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.status : ""
+                textFormat: Text.PlainText
                 color: Material.accent
                 wrapMode: Text.Wrap
             }

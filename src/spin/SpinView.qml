@@ -87,6 +87,7 @@ Item {
         Text {
             width: parent.width
             text: Texts.get("SpinTouchToStop", Texts.revision)
+            textFormat: Text.PlainText
             color: root.ink
             font.pixelSize: Theme.fontBody + 1
             font.weight: Font.DemiBold
@@ -100,6 +101,7 @@ Item {
             width: parent.width
             visible: root.controller.desktopShake
             text: root.controller.shakeHintText
+            textFormat: Text.PlainText
             color: root.ink
             opacity: 0.75
             font.pixelSize: Theme.fontSmall
@@ -194,6 +196,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: parent.width * 0.14
                 text: root.controller.resultText
+                textFormat: Text.PlainText
                 color: root.controller.resultTextColor
                 verticalAlignment: root.controller.resultTextVerticalAlignment
                 horizontalAlignment: Text.AlignHCenter
@@ -301,6 +304,7 @@ Item {
                     objectName: "Text"
                     anchors.verticalCenter: parent.verticalCenter
                     text: Texts.get("Share", Texts.revision)
+                    textFormat: Text.PlainText
                     color: root.controller.backgroundColor
                     font.pixelSize: Theme.fontButton
                     font.weight: Font.Bold
@@ -364,6 +368,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     text: row.label
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontBody + 1
                     elide: Text.ElideRight
@@ -419,6 +424,7 @@ Item {
             onClicked: root.controller.spinMenu.OnShowResults()
             Text {
                 text: root.controller.resultOverlay.count
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
             }
@@ -474,6 +480,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 28
                     text: item.index + 1
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
                 }
@@ -496,6 +503,7 @@ Item {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.ballText
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight
