@@ -111,7 +111,8 @@ Item {
     }
 
     // The drawn ball: two halves in the ball colour that come up out of the drum and open
-    // on a white label with the ball's text and picture.
+    // on a label with the ball's text and picture. The label is the ball colour too, since
+    // that is what the user chose the text colour to stand on, unless the two do not read.
     Item {
         id: result
         objectName: "resultPanel"
@@ -172,9 +173,10 @@ Item {
             width: parent.width * 0.86
             height: width
             radius: width / 2
-            color: "#ffffff"
-            border.width: 3
-            border.color: Qt.darker(root.controller.resultBallColor, 1.15)
+            color: root.controller.resultLabelColor
+            border.width: 4
+            // A light rim sets the label apart from the halves of the same colour.
+            border.color: Qt.rgba(1, 1, 1, 0.6)
             opacity: Math.min(1, result.openAmount * 2)
             scale: 0.35 + 0.65 * result.openAmount
 
@@ -205,9 +207,9 @@ Item {
                 minimumPixelSize: 14
                 font.pixelSize: 72
                 font.family: Theme.titleFamily
-                // Over a picture the text keeps an edge of the label's white.
+                // Over a picture the text keeps an edge of the colour it stands on.
                 style: root.controller.resultPictureVisible ? Text.Outline : Text.Normal
-                styleColor: "#ffffff"
+                styleColor: root.controller.resultLabelColor
             }
         }
 

@@ -2,6 +2,8 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "ViewHarness.h"
@@ -12,6 +14,7 @@
 #include "platform/SceneManager.h"
 #include "spin/DrumRig.h"
 #include "spin/InterfaceSpin.h"
+#include "tools/PelmoraColorTools.h"
 #include "tools/Tools.h"
 
 namespace {
@@ -107,5 +110,82 @@ TEST_F(SpinViewTest, ShowsTheSpinningDrumTheResultTheMenuAndTheHistory) {
 
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
 }
+
+// The drawn ball's text in colours users pick to stand on their ball colour: the text is drawn
+// on a colour it reads on, and in its own colour.
+struct ResultColours {
+    const char* name;
+    const char* ball;
+    const char* text;
+};
+
+class ResultBallView : public ::testing::TestWithParam<ResultColours> {};
+
+TEST_P(ResultBallView, TheResultTextReadsOnWhatItIsDrawnOn) {
+    ViewHarness view;
+    const Color ball = PelmoraColorTools::StringToColor(QString::fromLatin1(GetParam().ball));
+    const Color ink = PelmoraColorTools::StringToColor(QString::fromLatin1(GetParam().text));
+    UserCage::BallList balls;
+    balls.append(std::make_shared<UserCageBall>(QStringLiteral("Ana"), ball, QString(), nullptr,
+                                                ResultTextAlignment::Id::Middle, 1,
+                                                QString::fromLatin1(GetParam().text)));
+    ASSERT_TRUE(view.Services().CageStore().AddNewCage(std::make_shared<UserCage>(
+        QStringLiteral("Colours"), balls, QString(), QStringLiteral("FFC107"))));
+    view.Services().App().SetLastSelectedCageIndex(0);
+    view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+    ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
+    auto* spin = qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
+    ASSERT_NE(spin, nullptr);
+    const auto framesUntil = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 3600 && !condition(); ++i) {
+            view.Frames(1);
+        }
+        return condition();
+    };
+    ASSERT_TRUE(framesUntil([&] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    spin->OnButtonStartStop();
+    ASSERT_TRUE(framesUntil([&] {
+        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
+    }));
+    QTest::qWait(1200);  // the ball opens
+    view.Frames(2);
+    view.SaveShot(QStringLiteral("spin-result-") + QString::fromLatin1(GetParam().name));
+
+    auto* label = qobject_cast<QQuickItem*>(view.Find(QStringLiteral("resultLabel")));
+    auto* text = qobject_cast<QQuickItem*>(view.Find(QStringLiteral("textResult")));
+    ASSERT_TRUE(label && text);
+    const QImage shot = view.Grab();
+    // Beside the text, inside the label's rim.
+    const QPoint beside =
+        label->mapToScene(QPointF(label->width() * 0.9, label->height() * 0.5)).toPoint();
+    const QColor behind = shot.pixelColor(beside);
+    const Color behindColour{float(behind.redF()), float(behind.greenF()), float(behind.blueF()), 1};
+    EXPECT_GE(PelmoraColorTools::ContrastRatio(ink, behindColour), 3.0f)
+        << "text " << GetParam().text << " on " << qPrintable(behind.name());
+    // The text itself shows in its colour.
+    const QRect box = text->mapRectToScene(text->boundingRect()).toRect() & shot.rect();
+    int inked = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const float d = std::abs(float(c.redF()) - ink.r) + std::abs(float(c.greenF()) - ink.g) +
+                            std::abs(float(c.blueF()) - ink.b);
+            inked += d < 0.15f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 300);
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ResultBallView,
+    ::testing::Values(ResultColours{"white-on-red", "F44336", "FFFFFF"},
+                      ResultColours{"black-on-dark-blue", "0D47A1", "000000"},
+                      ResultColours{"white-on-white", "FFFFFF", "FFFFFF"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 }  // namespace
