@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -77,6 +79,9 @@ struct ImportEntry {
     const char* control;
     bool inAddOverlay;
 };
+
+void PrintTo(const ImportEntry& c, std::ostream* out) { *out << c.name; }
+
 
 class FilePickerView : public ::testing::TestWithParam<ImportEntry> {};
 

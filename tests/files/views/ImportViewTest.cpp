@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -30,6 +32,9 @@ struct ImportCase {
     const char* title;
     const char* details;
 };
+
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
+
 
 class ImportView : public ::testing::TestWithParam<ImportCase> {};
 

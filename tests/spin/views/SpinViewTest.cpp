@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,7 @@
 #include "core/DrumvoltaApp.h"
 #include "platform/SceneManager.h"
 #include "spin/DrumRig.h"
+#include "spin/DrumViewModel.h"
 #include "spin/InterfaceSpin.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/Tools.h"
@@ -111,6 +115,47 @@ TEST_F(SpinViewTest, ShowsTheSpinningDrumTheResultTheMenuAndTheHistory) {
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
 }
 
+// Pixels of a hue (degrees) in the window above `bottom`, as the drum shows it lit and shaded.
+int PixelsOfHue(const QImage& shot, int bottom, int hue) {
+    int count = 0;
+    for (int y = 0; y < std::min(bottom, shot.height()); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const int distance = std::abs(c.hsvHue() - hue);
+            count += c.hsvSaturationF() > 0.25 && c.valueF() > 0.15 &&
+                             std::min(distance, 360 - distance) < 20
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+// The menu's cage colour chooser previews on the drum, so it is a lower sheet with the drum in
+// sight above it: picking purple shows a purple drum there.
+TEST_F(SpinViewTest, TheCageColourChooserLeavesTheDrumInSight) {
+    ASSERT_TRUE(FramesUntil([this] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    spin->OnButtonMenu();
+    Settle(500);
+    ASSERT_TRUE(view.Click(QStringLiteral("menuCageColor")));
+    Settle(600);
+    ASSERT_TRUE(spin->IsShowingChooseCageColor());
+    QQuickItem* card = Item("overlayCard");
+    ASSERT_NE(card, nullptr);
+    const int sheetTop = int(card->mapToScene(QPointF(0, 0)).y());
+    EXPECT_GE(sheetTop, view.Window()->height() / 2 - 1);
+    EXPECT_EQ(Item("overlayBackdrop")->property("color").value<QColor>().alpha(), 0);
+    const int purple = QColor(0x89, 0x4b, 0x9d).hsvHue();
+    EXPECT_LT(PixelsOfHue(view.Grab(), sheetTop, purple), 50);
+
+    ASSERT_TRUE(view.Click(QStringLiteral("paletteEntry5")));  // 894B9D
+    Settle(300);
+    EXPECT_EQ(spin->DrumView()->property("cageColor").value<QColor>(), QColor(0x89, 0x4b, 0x9d));
+    EXPECT_GT(PixelsOfHue(view.Grab(), sheetTop, purple), 2000);
+    view.SaveShot(QStringLiteral("spin-cage-colour"));
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
 // The drawn ball's text in colours users pick to stand on their ball colour: the text is drawn
 // on a colour it reads on, and in its own colour.
 struct ResultColours {
@@ -118,6 +163,9 @@ struct ResultColours {
     const char* ball;
     const char* text;
 };
+
+void PrintTo(const ResultColours& c, std::ostream* out) { *out << c.name; }
+
 
 class ResultBallView : public ::testing::TestWithParam<ResultColours> {};
 
