@@ -18,6 +18,7 @@
 #include "core/AppServices.h"
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
+#include "core/NoticeWindow.h"
 #include "core/Scenes.h"
 #include "files/FileOpenHelper.h"
 #include "device/DesktopShareSheet.h"
@@ -34,9 +35,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
-#include "text/AppTextProvider.h"
 #include "text/PelmoraLanguageTools.h"
-#include "text/TextTable.h"
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
@@ -45,20 +44,11 @@ namespace {
 // The data folder is held by an app that does not take files: say so in a window instead of
 // running beside it. The running app owns the store, so the device's language is used.
 int ShowFolderInUse(QGuiApplication& application, const QString& folder) {
-    const TextTable& texts = AppTextProvider::Table();
-    const PelmoraLanguage language = PelmoraLanguageTools::Convert(QLocale::system());
-    const auto text = [&](const char* id) { return texts.Text(QString::fromLatin1(id), language); };
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("heading"), text("FolderInUseTitle")},
-                                 {QStringLiteral("message"), text("FolderInUseMessage")},
-                                 {QStringLiteral("folderLabel"), text("FolderInUseFolder")},
-                                 {QStringLiteral("folder"), QDir::toNativeSeparators(folder)},
-                                 {QStringLiteral("closeText"), text("FolderInUseClose")}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/NoticeWindow.qml")));
     std::fprintf(stderr, "drumvolta: the data folder %s is in use by an app that does not answer\n",
                  qPrintable(folder));
-    if (!engine.rootObjects().isEmpty()) {
+    const auto window =
+        NoticeWindow::ShowFolderInUse(folder, PelmoraLanguageTools::Convert(QLocale::system()));
+    if (window) {
         application.exec();
     }
     return 1;

@@ -185,9 +185,9 @@ SingleInstance::HandOverResult SingleInstance::HandOver(const QString& path) {
     socket.flush();
     QElapsedTimer clock;
     clock.start();
-    while (!socket.canReadLine() && clock.elapsed() < HAND_OVER_TIMEOUT_MS &&
+    while (!socket.canReadLine() && clock.elapsed() < handOverTimeoutMs &&
            socket.state() == QLocalSocket::ConnectedState) {
-        socket.waitForReadyRead(int(HAND_OVER_TIMEOUT_MS - clock.elapsed()));
+        socket.waitForReadyRead(int(handOverTimeoutMs - clock.elapsed()));
     }
     const bool taken = socket.canReadLine() && socket.readLine() == kAcknowledgement;
     socket.abort();

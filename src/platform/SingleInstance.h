@@ -51,6 +51,7 @@ public:
 
     // How long a launch waits for the running app to take its path.
     static constexpr int HAND_OVER_TIMEOUT_MS = 10000;
+    void SetHandOverTimeoutMs(int value) { handOverTimeoutMs = value; }
 
 private:
     enum class HandOverResult { Delivered, NoServer, Refused };
@@ -64,4 +65,5 @@ private:
     QLockFile lock;
     QLocalServer* server = nullptr;
     Receiver receiver;
+    int handOverTimeoutMs = HAND_OVER_TIMEOUT_MS;
 };
