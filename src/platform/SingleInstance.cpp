@@ -34,8 +34,8 @@ const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
 std::optional<uid_t> PeerUid(qintptr descriptor) {
     struct ucred credentials = {};
     socklen_t size = sizeof credentials;
-    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials,
-                                       &size) != 0) {
+    if (descriptor < 0 ||
+        ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
         return std::nullopt;
     }
     return credentials.uid;

@@ -148,7 +148,8 @@ TEST_F(ImportScreenTest, FilesHandedOverDuringAnImportAreImportedAfterItInOrder)
     QStringList paths;
     for (const Incoming& file : incoming) {
         paths.append(data.File(file.name + ".vqx"));
-        ASSERT_TRUE(Files::WriteBytes(paths.last(), TestCageFile(file.name, file.name, file.balls)));
+        ASSERT_TRUE(
+            Files::WriteBytes(paths.last(), TestCageFile(file.name, file.name, file.balls)));
     }
     DrumvoltaApp& app = services->App();
     app.OnOpenWithUrl(paths[0]);

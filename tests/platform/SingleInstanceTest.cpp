@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -190,6 +189,64 @@ TEST_F(SingleInstanceTest, AHeldFolderIsHandedOverReportedOrFreedByItsProcess) {
         holder.kill();
         holder.waitForFinished(5000);
     }
+}
+
+// The socket's folder is $XDG_RUNTIME_DIR when that is this user's private folder, else a
+// folder of our own under the temporary folder, and never one that others could enter.
+TEST_F(SingleInstanceTest, TheSocketLivesInAFolderOnlyThisUserCanEnter) {
+    QTemporaryDir temp;
+    struct RestoreTemp {
+        bool had = qEnvironmentVariableIsSet("TMPDIR");
+        QByteArray value = qgetenv("TMPDIR");
+        ~RestoreTemp() { had ? void(qputenv("TMPDIR", value)) : void(qunsetenv("TMPDIR")); }
+    } restoreTemp;
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString own = temp.filePath(QStringLiteral("drumvolta-") + QString::number(::geteuid()));
+    const QByteArray ownNative = QFile::encodeName(own);
+    QTemporaryDir elsewhere;
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QString expected;
+    } const cases[] = {
+        {"the runtime folder",
+         [this] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path())); }, runtime.path()},
+        {"no runtime folder: our own, made private", [] { qunsetenv("XDG_RUNTIME_DIR"); }, own},
+        {"a runtime folder others can enter",
+         [&] {
+             ::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755);
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(elsewhere.path()));
+         },
+         own},
+        {"our folder opened to others",
+         [&] {
+             qunsetenv("XDG_RUNTIME_DIR");
+             ::chmod(ownNative.constData(), 0755);
+         },
+         QString()},
+        {"our folder's place taken by a link",
+         [&] {
+             ::rmdir(ownNative.constData());
+             QFile::link(elsewhere.path(), own);
+             ::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700);
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        EXPECT_EQ(SingleInstance::SocketFolder(), c.expected);
+        if (c.expected == own) {
+            struct stat info = {};
+            ASSERT_EQ(::lstat(ownNative.constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+    }
+    // Without a safe folder the app still runs; it only cannot be handed files.
+    SingleInstance app(Files::DataFolder());
+    EXPECT_EQ(app.ClaimFolder(QString(), [](const QString&) {}), Claim::Running);
+    EXPECT_FALSE(app.IsListening());
 }
 
 // ---- other users (the tests act as "nobody", which needs root) ----
