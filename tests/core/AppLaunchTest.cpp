@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,8 +50,9 @@ struct CageKind {
     const char* prefix;
     int balls;
 };
-const CageKind kAlpha = {"Alpha", "a", 150};
-const CageKind kBravo = {"Bravo", "b", 90};
+// Big enough that the other launch's file usually comes while the first is being imported.
+const CageKind kAlpha = {"Alpha", "a", 200};
+const CageKind kBravo = {"Bravo", "b", 150};
 
 void UseTheStubScreens(AppServices& services) {
     for (const QString& name : {Scenes::CAGELIST, Scenes::SPIN}) {
@@ -106,11 +108,20 @@ int Launch(const QStringList& arguments) {
             }
         });
     const int expectedCages = arguments.at(2).toInt();
+    bool waited = false;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
         QCoreApplication::processEvents();
         services.Loop().RunFrames(1);
+        // Frames take time in the app, and an import reads one ball per frame.
+        QThread::msleep(1);
+        if (!waited && !app.PendingImports().isEmpty()) {
+            // For the figures: the other file came while this one was being imported.
+            waited = true;
+            std::printf("waited\n");
+            std::fflush(stdout);
+        }
         auto* screen = qobject_cast<InterfaceImport*>(services.Scenes().CurrentController());
         if (screen && screen->ResultsVisible()) {
             if (screen->ResultValue() != int(InterfaceImport::ImportResult::Ok)) {
@@ -143,6 +154,7 @@ bool IsWhole(const UserCage& cage, const CageKind& kind) {
 TEST(AppLaunch, TwoLaunchesAtOnceAreOneAppThatStoresBothCagesWhole) {
     constexpr int kTries = 20;
     int survivals = 0;
+    int waitedForAnImport = 0;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         SCOPED_TRACE(attempt);
         TempDataDir data;
@@ -170,6 +182,7 @@ TEST(AppLaunch, TwoLaunchesAtOnceAreOneAppThatStoresBothCagesWhole) {
         for (QProcess& launch : launches) {
             ASSERT_TRUE(launch.waitForFinished(90000));
             exits.append(launch.exitStatus() == QProcess::NormalExit ? launch.exitCode() : -1);
+            waitedForAnImport += launch.readAllStandardOutput().contains("waited\n") ? 1 : 0;
         }
         std::sort(exits.begin(), exits.end());
         EXPECT_EQ(exits, (QList<int>{kRan, kHandedOver}));
@@ -192,10 +205,12 @@ TEST(AppLaunch, TwoLaunchesAtOnceAreOneAppThatStoresBothCagesWhole) {
         EXPECT_TRUE(whole);
         survivals += whole ? 1 : 0;
     }
-    std::printf("Simultaneous launches: %d tries, %d with both cages stored whole\n", kTries,
-                survivals);
+    std::printf("Simultaneous launches: %d tries, %d with both cages stored whole, %d in which "
+                "the handed-over file waited for the other's import\n",
+                kTries, survivals, waitedForAnImport);
     ::testing::Test::RecordProperty("tries", kTries);
     ::testing::Test::RecordProperty("survivals", survivals);
+    ::testing::Test::RecordProperty("waited", waitedForAnImport);
 }
 
 }  // namespace
