@@ -10,8 +10,6 @@ Item {
     id: root
     required property InterfaceFastCage controller
 
-    readonly property int maxBalls: 500
-
     // A - or + of the range: holds repeat through the controller's HoldableButton.
     component RangeButton: Item {
         id: rangeButton
@@ -105,7 +103,10 @@ Item {
         // The card with the whole form.
         id: card
         anchors.top: bar.bottom
-        anchors.bottom: okButton.top
+        // The list takes the whole height; the range only what it needs.
+        anchors.bottom: root.controller.panelListVisible ? okButton.top : undefined
+        height: root.controller.panelListVisible ? undefined
+                                                 : form.implicitHeight + 2 * Theme.margin
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: Theme.margin - 8
@@ -114,6 +115,7 @@ Item {
         color: Theme.surface
 
         ColumnLayout {
+            id: form
             anchors.fill: parent
             anchors.margins: Theme.margin
             spacing: 8
@@ -171,8 +173,8 @@ Item {
             }
 
             ScrollView {
-                // The lines, one ball each. The text goes to the controller as it changes; it
-                // is never bound back, so a long paste is laid out once.
+                // The lines, one ball each. The controller follows the input's document and
+                // counts only the lines an edit touches; the text itself is read on OK.
                 id: panelList
                 objectName: "panelList"
                 visible: root.controller.panelListVisible
@@ -188,7 +190,7 @@ Item {
                     selectByMouse: true
                     placeholderText: Texts.get("FastChoicesPlaceholder", Texts.revision)
                     font.pixelSize: Theme.fontBody
-                    onTextChanged: root.controller.inputChoices = text
+                    Component.onCompleted: root.controller.FollowInputChoices(textDocument)
                 }
             }
 
@@ -217,16 +219,13 @@ Item {
                 }
             }
 
-            Item {
-                // The range sits at the top of the card.
-                visible: root.controller.panelNumbersVisible
-                Layout.fillHeight: true
-            }
-
             Text {
+                // Turns red when the list holds more balls than the cage will take.
+                objectName: "maximumHint"
                 Layout.fillWidth: true
-                text: Texts.get("ChoicesDescription", Texts.revision).replace("{0}", root.maxBalls)
-                color: Theme.textSecondary
+                text: Texts.get("ChoicesDescription", Texts.revision).replace("{0}", root.controller.maxBalls)
+                color: root.controller.overMaximum ? "#c62828" : Theme.textSecondary
+                font.weight: root.controller.overMaximum ? Font.Bold : Font.Normal
                 font.pixelSize: Theme.fontSmall
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight

@@ -7,6 +7,7 @@
 #include "core/Scenes.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/TextLines.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/Tools.h"
 
@@ -14,6 +15,10 @@ namespace {
 
 // The range buttons' own colours; EnableButton sets their alpha.
 const QString BUTTON_ICON_COLOR = QStringLiteral("1D2230");
+
+// What each line of the input is to the builder.
+constexpr TextLines::Flags COUNTED_LINE = 1;
+constexpr TextLines::Flags BALL_LINE = 2;
 
 bool IsLineTrimChar(QChar c) {
     return c == u'\r' || c == u'\n' || c == u' ';
@@ -41,24 +46,31 @@ std::shared_ptr<UserCage> MakeCage(const QString& name, UserCage::BallList balls
 
 InterfaceFastCage::InterfaceFastCage(QObject* parent)
     : InterfaceScene(parent),
+      inputChoices(new TextLines(
+          [](QStringView line) {
+              return TextLines::Flags((IsCountedLine(line) ? COUNTED_LINE : 0) |
+                                      (HasLinesBall(line) ? BALL_LINE : 0));
+          },
+          this)),
       ballCounterController(new BallCounterController(this)),
       buttonBallNumberMinusFrom(new HoldableButton(this)),
       buttonBallNumberPlusFrom(new HoldableButton(this)),
       buttonBallNumberMinusTo(new HoldableButton(this)),
-      buttonBallNumberPlusTo(new HoldableButton(this)) {}
+      buttonBallNumberPlusTo(new HoldableButton(this)) {
+    connect(inputChoices, &TextLines::changed, this, &InterfaceFastCage::UpdateListNumBalls);
+}
 
-int InterfaceFastCage::CountListLines(QStringView text) {
-    int count = 0;
-    bool lineHasContent = false;
-    for (const QChar c : text) {
-        if (c == u'\n') {
-            count += lineHasContent ? 1 : 0;
-            lineHasContent = false;
-        } else if (!lineHasContent && !c.isSpace()) {
-            lineHasContent = true;
+int InterfaceFastCage::MaxBalls() {
+    return UserCageManager::MAX_BALLS;
+}
+
+bool InterfaceFastCage::IsCountedLine(QStringView line) {
+    for (const QChar c : line) {
+        if (!c.isSpace()) {
+            return true;
         }
     }
-    return count + (lineHasContent ? 1 : 0);
+    return false;
 }
 
 bool InterfaceFastCage::HasLinesBall(QStringView text) {
@@ -140,7 +152,7 @@ void InterfaceFastCage::Start() {
         UpdateButtons();
         emit rangeChanged();
         ballCounterController->UpdateNumberOfBalls(currentTo - currentFrom + 1);
-        SetOkEnabled(true);
+        SetOkEnabled(true, false);
     } else {
         UpdateListNumBalls();
     }
@@ -156,23 +168,31 @@ void InterfaceFastCage::SetInputTitle(const QString& value) {
     }
 }
 
+QString InterfaceFastCage::InputChoices() const {
+    return inputChoices->Text();
+}
+
 void InterfaceFastCage::SetInputChoices(const QString& value) {
-    if (inputChoices == value) {
-        return;
-    }
-    inputChoices = value;
-    emit inputChoicesChanged();
-    UpdateListNumBalls();
+    inputChoices->SetText(value);
+}
+
+void InterfaceFastCage::FollowInputChoices(QQuickTextDocument* document) {
+    inputChoices->Follow(document);
 }
 
 void InterfaceFastCage::UpdateListNumBalls() {
-    ballCounterController->UpdateNumberOfBalls(CountListLines(inputChoices));
-    SetOkEnabled(HasLinesBall(inputChoices));
+    if (numbersCage) {
+        return;
+    }
+    ballCounterController->UpdateNumberOfBalls(inputChoices->LinesWith(COUNTED_LINE));
+    const int balls = inputChoices->LinesWith(BALL_LINE);
+    SetOkEnabled(balls > 0, balls > UserCageManager::MAX_BALLS);
 }
 
-void InterfaceFastCage::SetOkEnabled(bool value) {
-    if (okEnabled != value) {
-        okEnabled = value;
+void InterfaceFastCage::SetOkEnabled(bool enabled, bool over) {
+    if (okEnabled != enabled || overMaximum != over) {
+        okEnabled = enabled;
+        overMaximum = over;
         emit okEnabledChanged();
     }
 }
@@ -218,7 +238,7 @@ void InterfaceFastCage::UpdateButtons() {
 
 std::shared_ptr<UserCage> InterfaceFastCage::BuildCage() const {
     return numbersCage ? BuildNumbersCage(inputTitle, currentFrom, currentTo)
-                       : BuildLinesCage(inputTitle, inputChoices);
+                       : BuildLinesCage(inputTitle, inputChoices->Text());
 }
 
 void InterfaceFastCage::ClickOk() {

@@ -2,6 +2,8 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QQuickTextDocument>
+
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -9,6 +11,8 @@
 #include "core/InterfaceScene.h"
 #include "editing/BallCounterController.h"
 #include "spin/HoldableButton.h"
+
+class TextLines;
 
 class UserCage;
 
@@ -20,13 +24,13 @@ class InterfaceFastCage : public InterfaceScene {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the scene manager")
     Q_PROPERTY(QString inputTitle READ InputTitle WRITE SetInputTitle NOTIFY inputTitleChanged)
-    Q_PROPERTY(QString inputChoices READ InputChoices WRITE SetInputChoices NOTIFY
-                   inputChoicesChanged)
     Q_PROPERTY(bool panelListVisible READ PanelListVisible NOTIFY panelsChanged)
     Q_PROPERTY(bool panelNumbersVisible READ PanelNumbersVisible NOTIFY panelsChanged)
     Q_PROPERTY(QString textFrom READ TextFrom NOTIFY rangeChanged)
     Q_PROPERTY(QString textTo READ TextTo NOTIFY rangeChanged)
     Q_PROPERTY(bool okEnabled READ OkEnabled NOTIFY okEnabledChanged)
+    Q_PROPERTY(bool overMaximum READ OverMaximum NOTIFY okEnabledChanged)
+    Q_PROPERTY(int maxBalls READ MaxBalls CONSTANT)
     Q_PROPERTY(BallCounterController* ballCounterController READ BallCounter CONSTANT)
     Q_PROPERTY(HoldableButton* buttonBallNumberMinusFrom READ ButtonMinusFrom CONSTANT)
     Q_PROPERTY(HoldableButton* buttonBallNumberPlusFrom READ ButtonPlusFrom CONSTANT)
@@ -45,6 +49,8 @@ public:
     // The lines that are more than white space: what the counter shows while typing. Reads
     // the text in place, so a pasted block of thousands of lines costs one pass.
     static int CountListLines(QStringView text);
+    // Whether one line counts for the counter: it is more than white space.
+    static bool IsCountedLine(QStringView line);
     // One ball per line that is not empty once carriage returns, line feeds and blanks are
     // trimmed (a tab stays), at most MAX_BALLS; none without a ball.
     // Whether the list makes a cage: some character is not a carriage return, line feed or
@@ -58,16 +64,22 @@ public:
     Q_INVOKABLE void ClickOk();
     Q_INVOKABLE void ClickBack();
     Q_INVOKABLE void UpdateListNumBalls();
+    // The view's multi-line input; its lines are then counted as they are edited.
+    Q_INVOKABLE void FollowInputChoices(QQuickTextDocument* document);
     void OnButtonNumberFrom(bool plus, float secondsPressed);
     void OnButtonNumberTo(bool plus, float secondsPressed);
     void OnSceneBack() override { ClickBack(); }
 
     QString InputTitle() const { return inputTitle; }
     void SetInputTitle(const QString& value);
-    QString InputChoices() const { return inputChoices; }
+    // The lines, as the input holds them; setting them shows them in a followed view too.
+    QString InputChoices() const;
     void SetInputChoices(const QString& value);
     // OK is off exactly when it would do nothing.
     bool OkEnabled() const { return okEnabled; }
+    // The list has more balls than a cage holds; the ones after the first MAX_BALLS are left out.
+    bool OverMaximum() const { return overMaximum; }
+    static int MaxBalls();
     bool PanelListVisible() const { return panelListVisible; }
     bool PanelNumbersVisible() const { return panelNumbersVisible; }
     int CurrentFrom() const { return currentFrom; }
@@ -82,7 +94,6 @@ public:
 
 signals:
     void inputTitleChanged();
-    void inputChoicesChanged();
     void panelsChanged();
     void rangeChanged();
     void okEnabledChanged();
@@ -93,15 +104,16 @@ protected:
 private:
     void OnButtonFromNumber(bool plus, float secondsPressed, bool from);
     void UpdateButtons();
-    void SetOkEnabled(bool value);
+    void SetOkEnabled(bool enabled, bool overMaximum);
     std::shared_ptr<UserCage> BuildCage() const;
 
     QString inputTitle;
-    QString inputChoices;
+    TextLines* inputChoices;
     bool panelListVisible = false;
     bool panelNumbersVisible = false;
     bool numbersCage = false;
     bool okEnabled = false;
+    bool overMaximum = false;
     int currentFrom = DEFAULT_FROM;
     int currentTo = DEFAULT_TO;
     // Set once OK has stored the cage, so that a second tap before the spin screen comes

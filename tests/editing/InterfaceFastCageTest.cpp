@@ -94,6 +94,7 @@ TEST_P(FastCageLines, CountsTheLinesAndStoresOneBallPerLine) {
     screen->SetInputChoices(GetParam().lines);
     EXPECT_EQ(Counter(*screen), QStringLiteral("x %1").arg(GetParam().counted));
     EXPECT_EQ(screen->OkEnabled(), !GetParam().balls.isEmpty());
+    EXPECT_EQ(screen->OverMaximum(), GetParam().counted > 500);
 
     screen->ClickOk();
     Frames(1);
