@@ -7,6 +7,7 @@
 #include "editing/InterfaceStockCageList.h"
 #include "files/InterfaceImport.h"
 #include "platform/SceneManager.h"
+#include "screens/InterfaceSettings.h"
 #include "spin/InterfaceSpin.h"
 
 namespace {
@@ -25,5 +26,7 @@ void RegisterAppScenes(SceneManager& scenes) {
                     View("editing/StockCageListView.qml"));
     scenes.Register(Scenes::IMPORT, [] { return new InterfaceImport(); },
                     View("files/ImportView.qml"));
+    scenes.Register(Scenes::SETTINGS, [] { return new InterfaceSettings(); },
+                    View("screens/SettingsView.qml"));
     scenes.Register(Scenes::SPIN, [] { return new InterfaceSpin(); }, View("spin/SpinView.qml"));
 }
