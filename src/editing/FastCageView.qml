@@ -133,6 +133,7 @@ Item {
                 Layout.fillWidth: true
                 placeholderText: Texts.get("ChoicesNamePlaceholder", Texts.revision)
                 font.pixelSize: Theme.fontBody
+                text: root.controller.inputTitle
                 onTextEdited: root.controller.inputTitle = text
             }
 
