@@ -307,4 +307,27 @@ TEST(FastCageBuilders, ARangeOfMoreThanFiveHundredNumbersOrBackwardsIsNoCage) {
     EXPECT_EQ(InterfaceFastCage::BuildNumbersCage("x", 7, 7)->GetNumberOfBalls(), 1);
 }
 
+// With the app's own screens: OK spins the new cage, and the spin screen's way back is a
+// screen this build has.
+TEST(FastCageRoad, OkSpinsAndTheWayBackFromTheSpinScreenLeadsSomewhere) {
+    TempDataDir data;
+    FakeDeviceServices device;
+    AppServices::Options options;
+    options.dataFolder = data.Path();
+    options.seed = 9;
+    options.audioDevice = AudioDevice::Kind::Null;
+    AppServices services(options);
+    services.App().SetCurrentFastCageType(FastCageType::NumbersCage);
+    services.LoadFirstScene("FastCage");
+    services.Loop().RunFrames(2);
+    auto* screen = qobject_cast<InterfaceFastCage*>(services.Scenes().CurrentController());
+    ASSERT_NE(screen, nullptr);
+    screen->ClickOk();
+    services.Loop().RunFrames(2);
+    EXPECT_EQ(services.Scenes().ActiveSceneName(), "Spin");
+    EXPECT_EQ(services.CageStore().GetNumCages(), 1);
+    EXPECT_TRUE(services.Scenes().IsRegistered(services.App().SceneToReturn()))
+        << qPrintable(services.App().SceneToReturn());
+}
+
 }  // namespace

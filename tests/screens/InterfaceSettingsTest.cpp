@@ -223,6 +223,31 @@ TEST_F(SettingsTest, ChangingTheLanguageReloadsTextsAndRebuildsTheStockCages) {
     EXPECT_EQ(stock->CageSlots().at(0)->TextName(), "Números 1-50");
 }
 
+TEST_F(SettingsTest, EveryChoiceIsThereAfterARestart) {
+    InterfaceSettings* settings = Open();
+    settings->LanguageGroup()->ToggleControllers().at(8)->OnClickLabel();  // Русский
+    settings->SetSliderSpeed(1);
+    settings->OnClickLabelShowStartup();
+    settings->ClickShowPalette();
+    settings->ColourChooser()->ToggleButtons().at(5)->Click();
+    settings->ColourChooser()->TabController()->OnClickOk();
+    Frames(1);
+    services.reset();
+
+    settings = Open();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(App().Language(), L::Russian);
+    EXPECT_TRUE(settings->LanguageGroup()->ToggleControllers().at(8)->IsOn());
+    EXPECT_EQ(App().CageSpinSpeed(), Tools::SpinSpeed::Fast);
+    EXPECT_EQ(settings->SliderSpeed(), 1);
+    EXPECT_FALSE(App().ShowStartScreen());
+    EXPECT_FALSE(settings->ToggleStartScreen());
+    EXPECT_EQ(Hex(App().BackgroundColor()), Hex(Colors::GetAppBackgroundColors().at(5)));
+    EXPECT_EQ(Hex(settings->CameraBackgroundColor()), Hex(Colors::GetAppBackgroundColors().at(5)));
+    EXPECT_EQ(services->StockCages().GetStockCage(0)->Name(),
+              TextProvider::GetText(QStringLiteral("Numbers")) + QStringLiteral(" 1-50"));
+}
+
 TEST_F(SettingsTest, AboutIsHiddenWhileTheBuildHasNoInformationScreens) {
     InterfaceSettings* settings = Open();
     ASSERT_FALSE(services->Scenes().IsRegistered("About"));

@@ -154,4 +154,22 @@ TEST(FastCageView, HoldingPlusRaisesTheEndUntilReleased) {
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 
+// The cage list's add overlay opens the builder of the kind chosen.
+TEST(FastCageView, TheAddOverlaysEntriesOpenTheirKind) {
+    for (const char* entry : {"addFastCageLines", "addFastCageNumber"}) {
+        ViewHarness view;
+        ASSERT_TRUE(view.Start("CageList"));  // empty: the add overlay opens by itself
+        view.Frames(3);
+        QTest::qWait(400);
+        view.Frames(3);
+        ASSERT_TRUE(view.Click(QString::fromUtf8(entry))) << entry;
+        view.Frames(3);
+        ASSERT_EQ(view.Services().Scenes().ActiveSceneName(), "FastCage") << entry;
+        const bool numbers = QByteArray(entry) == "addFastCageNumber";
+        EXPECT_EQ(Item(view, "panelNumbers")->isVisible(), numbers) << entry;
+        EXPECT_EQ(Item(view, "panelList")->isVisible(), !numbers) << entry;
+        EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+    }
+}
+
 }  // namespace
