@@ -58,6 +58,7 @@ Item {
         spacing: 10
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: rangeRow.label
             color: Theme.textPrimary
@@ -71,6 +72,7 @@ Item {
             iconName: "minus"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: rangeRow.rowName + "Value"
             Layout.preferredWidth: 84
             text: rangeRow.value
@@ -121,6 +123,7 @@ Item {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: Texts.get("ChoicesName", Texts.revision)
                 color: Theme.textSecondary
@@ -144,6 +147,7 @@ Item {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "panelTitle"
                     Layout.fillWidth: true
                     text: root.controller.panelListVisible
@@ -162,6 +166,7 @@ Item {
                     color: Theme.background
 
                     Text {
+                        textFormat: Text.PlainText
                         id: counterText
                         objectName: "ballCounter"
                         anchors.centerIn: parent
@@ -223,6 +228,7 @@ Item {
             Text {
                 // Turns red when the list holds more balls than the cage will take.
                 objectName: "maximumHint"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: Texts.get("ChoicesDescription", Texts.revision).replace("{0}", root.controller.maxBalls)
                 color: root.controller.overMaximum ? "#c62828" : Theme.textSecondary

@@ -32,6 +32,7 @@ Item {
             spacing: 4
 
             Text {
+                textFormat: Text.PlainText
                 visible: card.heading !== ""
                 Layout.fillWidth: true
                 text: card.heading
@@ -68,6 +69,7 @@ Item {
             spacing: 12
 
             Text {
+                textFormat: Text.PlainText
                 objectName: row.labelName
                 Layout.fillWidth: true
                 text: row.label
@@ -167,6 +169,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "speedNormal"
                         Layout.fillWidth: true
                         text: Texts.get("SettingsSpinAnimationRegular", Texts.revision)
@@ -177,6 +180,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "speedFast"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignRight
