@@ -33,8 +33,10 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
               : DEFAULT_BACKGROUND_COLOR;
     bool ok = true;
     Color color = PelmoraColorTools::StringToColor(background, &ok);
-    // A damaged stored colour would paint every screen transparent black.
-    backgroundColor = ok ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
+    // A damaged stored colour (too short, or not hex) would paint every screen transparent
+    // black; it counts as no colour stored.
+    const bool valid = ok && background.size() >= 6;
+    backgroundColor = valid ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
     emit backgroundColorChanged();
 
     showStartScreen = !store || store->GetString(ROUTE_SETTINGS_SHOW_START_SCREEN, YES) == YES;
