@@ -45,18 +45,27 @@ bool UnderAddressSanitizer() {
 #endif
 }
 
-// The process's data segment now, in bytes; what RLIMIT_DATA counts.
-qint64 DataSegmentBytes() {
+// A size of the process's status in bytes: "VmData" (what RLIMIT_DATA counts), "VmRSS",
+// "VmHWM" (the peak resident size); -1 when it cannot be read.
+qint64 StatusBytes(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmData:")) {
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(field + ':')) {
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
         }
     }
     return -1;
+}
+
+// Starts the peak resident size afresh from the resident size now.
+void ResetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
 }
 
 QByteArray CageFile(const QByteArray& name, const QByteArray& order) {
@@ -70,8 +79,9 @@ QByteArray CageFile(const QByteArray& name, const QByteArray& order) {
 }
 
 // The child: the app's services in the data folder, the limit, then the import of the file
-// through the screen. It prints a line "IMPORTED result <n> name <length> order <text>" and exits 0 once
-// the screen shows a result.
+// through the screen. Once the screen shows a result it prints a line "IMPORTED result <n>
+// name <length> order <text> title <length> data <MB> peak <MB>" (the growth of the data
+// segment and of the peak resident size) and exits 0.
 int RunChild(const QString& request) {
     const QStringList parts = request.split(QLatin1Char('|'));
     if (parts.size() != 3) {
@@ -92,7 +102,9 @@ int RunChild(const QString& request) {
     services.LoadFirstScene("Start");
     services.Loop().RunFrames(3);
 
-    const qint64 base = DataSegmentBytes();
+    ResetPeakResident();
+    const qint64 resident = StatusBytes("VmRSS");
+    const qint64 base = StatusBytes("VmData");
     const rlimit limit{rlim_t(base + allowance), rlim_t(base + allowance)};
     if (base < 0 || setrlimit(RLIMIT_DATA, &limit) != 0) {
         return 2;
@@ -105,7 +117,7 @@ int RunChild(const QString& request) {
     }
     QElapsedTimer clock;
     clock.start();
-    while (!screen->ResultsVisible() && clock.elapsed() < 120000) {
+    while (!screen->ResultsVisible() && clock.elapsed() < 60000) {
         services.Loop().RunFrames(1);
         QThread::msleep(1);
     }
@@ -113,9 +125,11 @@ int RunChild(const QString& request) {
         return 5;
     }
     const auto cage = services.CageStore().GetCage(0);
-    std::printf("\nIMPORTED result %d name %lld order %s title %lld\n", screen->ResultValue(),
-                cage ? qint64(cage->Name().size()) : -1LL,
-                cage ? qPrintable(cage->GetOrderString()) : "-", qint64(screen->Title().size()));
+    std::printf("\nIMPORTED result %d name %lld order %s title %lld data %lld peak %lld\n",
+                screen->ResultValue(), cage ? qint64(cage->Name().size()) : -1LL,
+                cage ? qPrintable(cage->GetOrderString()) : "-", qint64(screen->Title().size()),
+                (StatusBytes("VmData") - base) / kMegabyte,
+                (StatusBytes("VmHWM") - resident) / kMegabyte);
     std::fflush(stdout);
     return 0;
 }
@@ -164,19 +178,24 @@ TEST(ImportMemory, HostileTextsStayWithinTwiceTheFileAndThreeHundredMegabytes) {
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=") + CurrentTestName()});
         ASSERT_TRUE(child.waitForStarted(5000));
-        ASSERT_TRUE(child.waitForFinished(180000));
+        ASSERT_TRUE(child.waitForFinished(120000));
         const QByteArray out = child.readAllStandardOutput();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().right(2000).toStdString();
         EXPECT_EQ(child.exitCode(), 0);
         const qsizetype at = out.indexOf("\nIMPORTED ");
         const QList<QByteArray> words =
             at < 0 ? QList<QByteArray>() : out.mid(at + 10).split('\n').value(0).split(' ');
-        ASSERT_EQ(words.size(), 8) << out.toStdString();
-        EXPECT_EQ(words[1].toInt(), int(c.name.size() > 1000 ? InterfaceImport::ImportResult::Warning
+        ASSERT_EQ(words.size(), 12) << out.toStdString();
+        // For people to read: what the import added, in MB.
+        std::printf("%s: file %lld MB, data segment +%s MB, peak resident +%s MB\n", c.label,
+                    Files::Size(file) / kMegabyte, words[9].constData(), words[11].constData());
+        EXPECT_EQ(words[1].toInt(), int(c.name.size() > UserCageManager::MAX_TEXT_LENGTH
+                                            ? InterfaceImport::ImportResult::Warning
                                                             : InterfaceImport::ImportResult::Ok));
-        EXPECT_EQ(words[3].toLongLong(), qMin<qint64>(c.name.size(), 1000));
+        const qint64 longest = UserCageManager::MAX_TEXT_LENGTH;
+        EXPECT_EQ(words[3].toLongLong(), qMin<qint64>(c.name.size(), longest));
         EXPECT_EQ(words[5], c.expectedOrder);
-        EXPECT_LE(words[7].toLongLong(), 1000);
+        EXPECT_LE(words[7].toLongLong(), longest);
     }
 }
 
