@@ -6,10 +6,13 @@
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaAppFeatures.h"
 #include "files/FileOpenHelper.h"
+#include "files/InterfaceImport.h"
 #include "files/UserCageImporterExporter.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 
@@ -95,8 +98,36 @@ void DrumvoltaApp::OnOpenWithUrl(const QString& url) {
     if (url.isEmpty()) {
         return;
     }
+    if (IsImportRunning()) {
+        // Opening the screen again would abandon the import under way.
+        pendingImports.append(url);
+        qCInfo(lcApp) << "a cage file waits for the import under way:" << url;
+        return;
+    }
     cagePathToImport = url;
     LoadAppScene(Scenes::IMPORT);
+}
+
+bool DrumvoltaApp::IsImportRunning() const {
+    const SceneManager* scenes = SceneManager::Instance();
+    if (!scenes) {
+        return false;
+    }
+    // The latest request of a frame is the screen that comes next.
+    if (!scenes->PendingSceneName().isEmpty()) {
+        return scenes->PendingSceneName() == Scenes::IMPORT;
+    }
+    const auto* screen = qobject_cast<const InterfaceImport*>(scenes->CurrentController());
+    return screen && !screen->ResultsVisible();
+}
+
+bool DrumvoltaApp::StartNextImport() {
+    if (pendingImports.isEmpty()) {
+        return false;
+    }
+    cagePathToImport = pendingImports.takeFirst();
+    LoadAppScene(Scenes::IMPORT);
+    return true;
 }
 
 void DrumvoltaApp::GetShareInfo(const QString& result, QString& shareText, QString& appName) const {

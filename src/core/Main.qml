@@ -66,17 +66,18 @@ ApplicationWindow {
             visible: opacity > 0
         }
 
+        SharePanelView {
+            // The desktop's share sheet, over everything but the toasts while it is open: a
+            // toast may answer what was tapped on it.
+            objectName: "sharePanel"
+            anchors.fill: parent
+            controller: typeof sharePanel !== "undefined" ? sharePanel : null
+        }
+
         ToastView {
             // "toast" is the app's toast service; typeof keeps a window without it quiet.
             source: typeof toast !== "undefined" ? toast : null
         }
-    }
-
-    SharePanelView {
-        // The desktop's share sheet, over everything while it is open.
-        objectName: "sharePanel"
-        anchors.fill: parent
-        controller: typeof sharePanel !== "undefined" ? sharePanel : null
     }
 
     // The desktop's file picker: opened when the app asks the platform picker for a file.

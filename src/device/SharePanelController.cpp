@@ -1,6 +1,7 @@
 #include "device/SharePanelController.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QStandardPaths>
 
+#include "device/PelmoraToast.h"
 #include "platform/DeviceServices.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -89,7 +91,14 @@ bool SharePanelController::OpenFolder() {
     if (filePath.isEmpty() || !QFileInfo(folder).isDir()) {
         return false;
     }
-    return DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder));
+    if (DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder))) {
+        return true;
+    }
+    // No file manager to open it with: the user can still go there by its path.
+    if (PelmoraToast* toast = PelmoraToast::Instance()) {
+        toast->ShowToast(QDir::toNativeSeparators(folder), false);
+    }
+    return false;
 }
 
 void SharePanelController::Close() {

@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE bool SaveCopy(const QUrl& destination);
     // Puts the picture, or the file's address, on the clipboard.
     Q_INVOKABLE bool Copy();
+    // Opens the file's folder with the desktop's file manager; without one, a toast shows
+    // the folder's path.
     Q_INVOKABLE bool OpenFolder();
     Q_INVOKABLE void Close();
 

@@ -107,9 +107,20 @@ void InterfaceImport::ShowResult(ImportResult value, const QStringList& messages
     emit changed();
 }
 
-void InterfaceImport::ClickBack() { PelmoraApp::LoadAppScene(Scenes::CAGELIST); }
+void InterfaceImport::ClickBack() {
+    // Files handed to the app during this import are imported next, each on its own.
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    if (app && app->StartNextImport()) {
+        return;
+    }
+    PelmoraApp::LoadAppScene(Scenes::CAGELIST);
+}
 
 void InterfaceImport::OnButtonOk() {
+    DrumvoltaApp* waiting = DrumvoltaApp::Instance();
+    if (waiting && waiting->StartNextImport()) {
+        return;
+    }
     if (importedCageIndex == -1) {
         ClickBack();
         return;

@@ -13,25 +13,30 @@ QString& DataFolderSetting() {
     static QString folder;
     return folder;
 }
+
+// Stored picture and sound paths are named from the folder and must be full paths, and two
+// spellings of one folder must name one app: absolute, with its links resolved.
+QString CanonicalFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
 }  // namespace
 
 QString Files::DataFolder() {
     QString& folder = DataFolderSetting();
     if (folder.isEmpty()) {
         const QString fromEnv = qEnvironmentVariable("DRUMVOLTA_DATA_DIR");
-        folder = fromEnv.isEmpty()
-                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                     : fromEnv;
-        QDir().mkpath(folder);
+        folder = CanonicalFolder(
+            fromEnv.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                              : fromEnv);
     }
     return folder;
 }
 
 void Files::SetDataFolder(const QString& folder) {
-    DataFolderSetting() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    DataFolderSetting() = folder.isEmpty() ? QString() : CanonicalFolder(folder);
 }
 
 QString Files::InDataFolder(const QString& name) {

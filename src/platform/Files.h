@@ -8,7 +8,7 @@
 class Files {
 public:
     // The private data folder: --data-dir / DRUMVOLTA_DATA_DIR when given, else the
-    // platform's app data location. Created on first use.
+    // platform's app data location. Created on first use; always absolute, links resolved.
     static QString DataFolder();
     static void SetDataFolder(const QString& folder);
     // DataFolder() + "/" + name

@@ -244,6 +244,8 @@ void InterfaceSpin::Update() {
             ExtractBall();
             rig->SetBouncersActive(false);
         }
+    } else if (cageState == STOPPED) {
+        TakeOutStuckBall();
     } else if (cageState == SPINNING) {
         if (wantsToStop) {
             if (now - timeLastSpin > MIN_SECONDS_BEFORE_STOP) {
@@ -296,6 +298,20 @@ void InterfaceSpin::ExtractBall() {
     const std::shared_ptr<UserCageBall> data = ball->BallData();
     ball->SetOnDestroyCallback([this, data] { StartRoutine(ShowResult(data)); });
     rig->MoveBallToHole(ball);
+    drawnBall = ball;
+    drawnAtSimulatedSeconds = rig->SimulatedSeconds();
+}
+
+void InterfaceSpin::TakeOutStuckBall() {
+    // Touches wait for the drawn ball's result, so it must come whatever holds the ball up.
+    if (!drawnBall || drawnBall->HasEnded() ||
+        rig->SimulatedSeconds() - drawnAtSimulatedSeconds < DRAWN_BALL_TIMEOUT_SECONDS) {
+        return;
+    }
+    qCWarning(lcPhysics).nospace().noquote()
+        << "The drawn ball " << drawnBall->objectName() << " did not reach the out trigger in "
+        << DRAWN_BALL_TIMEOUT_SECONDS << " s; taken out as the result";
+    drawnBall->LeaveDrum();
 }
 
 Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {

@@ -16,6 +16,7 @@
 #include "spin/DesktopShakeGesture.h"
 
 class AudioElement;
+class Ball;
 class DrumRig;
 class DrumViewModel;
 class OverlaySpinMenuController;
@@ -70,6 +71,9 @@ public:
     static constexpr float LOADED_BALL_HEIGHT = -0.5f;
     static constexpr double LOAD_POLL_SECONDS = 0.1;
     static constexpr double LOADED_WAIT_SECONDS = 1.0;
+    // A drawn ball that has not reached the out trigger after this much simulated time
+    // (stuck in the hole, or out of the world) is taken out as the result all the same.
+    static constexpr double DRAWN_BALL_TIMEOUT_SECONDS = 5.0;
     static constexpr double RESULT_SWIPE_DELAY_SECONDS = 0.25;
     static constexpr double RESULT_OPEN_SECONDS = 1.0;
     static constexpr double RESULT_SOUND_WAIT_SECONDS = 2.0;
@@ -180,6 +184,7 @@ private:
     Routine LoadBalls();
     void Spin();
     void ExtractBall();
+    void TakeOutStuckBall();
     Routine ShowResult(std::shared_ptr<UserCageBall> ball);
     Routine PlayResultSound(std::shared_ptr<AudioElement> element);
     void HideResult();
@@ -217,6 +222,8 @@ private:
     QVector3D deltaAcceleration;
     double timeLastShake = 0.0;
     bool resultPending = false;
+    QPointer<Ball> drawnBall;  // on its way to the out trigger
+    double drawnAtSimulatedSeconds = 0.0;
 
     // Desktop shakes.
     bool desktopShake = false;

@@ -9,6 +9,7 @@
 
 #include "FakeDeviceServices.h"
 #include "TempDataDir.h"
+#include "TestCageFiles.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/AppServices.h"
@@ -39,7 +40,7 @@ QByteArray DiceFile(const QByteArray& picture) {
 
 class ImportScreenTest : public ::testing::Test {
 protected:
-    InterfaceImport* Import(const QByteArray& contents) {
+    void StartApp() {
         AppServices::Options options;
         options.seed = 2;
         services = std::make_unique<AppServices>(options);
@@ -48,14 +49,14 @@ protected:
         }
         services->LoadFirstScene("Start");
         services->Loop().RunFrames(3);
-        const QString path = data.File("incoming.vqx");
-        if (!contents.isNull()) {
-            EXPECT_TRUE(Files::WriteBytes(path, contents));
-        }
-        services->App().OnOpenWithUrl(path);
-        services->Loop().RunFrames(1);
-        auto* screen = qobject_cast<InterfaceImport*>(services->Scenes().CurrentController());
-        EXPECT_NE(screen, nullptr);
+    }
+
+    InterfaceImport* CurrentImport() const {
+        return qobject_cast<InterfaceImport*>(services->Scenes().CurrentController());
+    }
+
+    // Runs frames until the import screen shows its result.
+    void WaitForResult(InterfaceImport* screen) {
         // Picture work runs on a worker thread: give it real time, not just frames.
         QElapsedTimer clock;
         clock.start();
@@ -64,6 +65,19 @@ protected:
             QThread::msleep(1);
         }
         services->Loop().RunFrames(1);
+    }
+
+    InterfaceImport* Import(const QByteArray& contents) {
+        StartApp();
+        const QString path = data.File("incoming.vqx");
+        if (!contents.isNull()) {
+            EXPECT_TRUE(Files::WriteBytes(path, contents));
+        }
+        services->App().OnOpenWithUrl(path);
+        services->Loop().RunFrames(1);
+        InterfaceImport* screen = CurrentImport();
+        EXPECT_NE(screen, nullptr);
+        WaitForResult(screen);
         return screen;
     }
     TempDataDir data;
@@ -212,6 +226,63 @@ TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
     EXPECT_GE(visitsWith.value("2"), kVisits / 4);
     EXPECT_EQ(visitsWith.value("3"), kVisits);
     EXPECT_EQ(visitsWith.value("4"), kVisits);
+}
+
+// Files handed to the app while an import runs (two in the frame the app takes the first,
+// as at a start with files waiting, one in the middle of a 500-ball import) wait for it and
+// are imported after it in the order they came, each with its own result.
+TEST_F(ImportScreenTest, FilesHandedOverDuringAnImportAreImportedAfterItInOrder) {
+    StartApp();
+    struct Incoming {
+        QString name;
+        int balls;
+    };
+    const Incoming incoming[] = {{"Big", 500}, {"Second", 3}, {"Third", 2}};
+    QStringList paths;
+    for (const Incoming& file : incoming) {
+        paths.append(data.File(file.name + ".vqx"));
+        ASSERT_TRUE(
+            Files::WriteBytes(paths.last(), TestCageFile(file.name, file.name, file.balls)));
+    }
+    DrumvoltaApp& app = services->App();
+    app.OnOpenWithUrl(paths[0]);
+    app.OnOpenWithUrl(paths[1]);
+    services->Loop().RunFrames(1);
+    InterfaceImport* big = CurrentImport();
+    ASSERT_NE(big, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (big->BallsRead() < 100 && clock.elapsed() < 10000) {
+        services->Loop().RunFrames(1);
+        QThread::msleep(1);
+    }
+    ASSERT_GE(big->BallsRead(), 100);
+    ASSERT_FALSE(big->ResultsVisible());
+    EXPECT_EQ(big->CagePath(), paths[0]);
+    app.OnOpenWithUrl(paths[2]);
+    services->Loop().RunFrames(1);
+    EXPECT_EQ(CurrentImport(), big) << "the import under way was replaced";
+    EXPECT_EQ(app.PendingImports(), paths.mid(1));
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(incoming[i].name.toStdString());
+        InterfaceImport* screen = CurrentImport();
+        ASSERT_NE(screen, nullptr);
+        WaitForResult(screen);
+        EXPECT_EQ(screen->CagePath(), paths[i]);
+        EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Ok));
+        EXPECT_EQ(screen->Title(), incoming[i].name);
+        ASSERT_EQ(services->CageStore().GetNumCages(), i + 1);
+        const auto cage = services->CageStore().GetCage(i);
+        EXPECT_EQ(cage->Name(), incoming[i].name);
+        EXPECT_EQ(cage->GetNumberOfBalls(), incoming[i].balls);
+        screen->OnButtonOk();
+        services->Loop().RunFrames(1);
+    }
+    // OK on the last result spins the last cage, as after a single import.
+    EXPECT_EQ(services->Scenes().ActiveSceneName(), "Spin");
+    EXPECT_EQ(app.LastSelectedCageIndex(), 2);
+    EXPECT_TRUE(app.PendingImports().isEmpty());
 }
 
 TEST(ImportScreen, DetailsAreOneDashLinePerMessage) {

@@ -159,7 +159,9 @@ const QStringList kAppIds = {"AboutThanks",
 
 // Ids whose text the code makes rather than reads as it stands in a table.
 // The app's own additions for this desktop (a shake hint for computers without a sensor).
-const QStringList kDesktopAppIds = {"SpinShakeHintDesktop"};
+const QStringList kDesktopAppIds = {"SpinShakeHintDesktop", "FolderInUseTitle",
+                                    "FolderInUseMessage", "FolderInUseFolder",
+                                    "FolderInUseClose"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
