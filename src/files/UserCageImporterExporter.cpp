@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -896,9 +896,9 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
                 if (!value.isEmpty()) {
                     const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
                     const QByteArrayView picture = value;
-                    startJob([file, picture, paths](WorkerJob& job) {
-                        RestorePicture(job, picture, StagedPath(paths.big),
-                                       StagedPath(paths.small));
+                    startJob([file, picture, big = StagedPath(paths.big),
+                              small = StagedPath(paths.small)](WorkerJob& job) {
+                        RestorePicture(job, picture, big, small);
                     });
                     pictureStarted = true;
                     picturePath = paths.big;
@@ -984,8 +984,9 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         !value.isEmpty()) {
         const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
         const QByteArrayView picture = value;
-        startJob([file, picture, paths](WorkerJob& job) {
-            RestorePicture(job, picture, StagedPath(paths.big), StagedPath(paths.small));
+        startJob([file, picture, big = StagedPath(paths.big),
+                  small = StagedPath(paths.small)](WorkerJob& job) {
+            RestorePicture(job, picture, big, small);
         });
         {
             const std::shared_ptr<WorkerJob> job = state.job;
