@@ -11,6 +11,7 @@
 
 #include "device/PelmoraToast.h"
 #include "platform/DeviceServices.h"
+#include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -45,6 +46,22 @@ QUrl SharePanelController::SaveFolder() const {
         }
     }
     return {};
+}
+
+bool SharePanelController::ChooseCopyDestination(QObject* saveDialog) {
+    const QUrl folder = SaveFolder();
+    if (saveDialog) {
+        saveDialog->setProperty("currentFolder", folder);
+        saveDialog->setProperty(
+            "selectedFile", QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(
+                                QFileInfo(subject.isEmpty() ? filePath : subject).fileName())));
+    }
+    if (!FilePicker::OpenDialog(saveDialog)) {
+        SetStatus(QStringLiteral("The save dialog cannot be shown"));
+        return false;
+    }
+    SetStatus(QString());
+    return true;
 }
 
 bool SharePanelController::SaveCopy(const QUrl& destination) {

@@ -579,3 +579,19 @@ QColor InterfaceSpin::ResultTextQColor() const {
 QColor InterfaceSpin::ResultBallQColor() const {
     return ToQColor(resultBallColor);
 }
+
+Color InterfaceSpin::ResultLabelColour() const {
+    constexpr float READABLE = 3.0f;
+    const Color ball = {resultBallColor.r, resultBallColor.g, resultBallColor.b, 1.0f};
+    if (PelmoraColorTools::ContrastRatio(resultTextColor, ball) >= READABLE) {
+        return ball;
+    }
+    return PelmoraColorTools::ContrastRatio(resultTextColor, Color::White()) >=
+                   PelmoraColorTools::ContrastRatio(resultTextColor, Color::Black())
+               ? Color::White()
+               : Color::Black();
+}
+
+QColor InterfaceSpin::ResultLabelQColor() const {
+    return ToQColor(ResultLabelColour());
+}

@@ -49,6 +49,8 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(
         int resultTextVerticalAlignment READ ResultTextVerticalAlignment NOTIFY resultChanged)
     Q_PROPERTY(QColor resultBallColor READ ResultBallQColor NOTIFY resultChanged)
+    // What the result text is drawn on (ResultLabelColour).
+    Q_PROPERTY(QColor resultLabelColor READ ResultLabelQColor NOTIFY resultChanged)
     Q_PROPERTY(QUrl resultPicture READ ResultPicture NOTIFY resultChanged)
     Q_PROPERTY(bool resultPictureVisible READ ResultPictureVisible NOTIFY resultChanged)
     Q_PROPERTY(bool shareButtonVisible READ ShareButtonVisible NOTIFY shareButtonChanged)
@@ -151,6 +153,11 @@ public:
     QColor ResultTextQColor() const;
     int ResultTextVerticalAlignment() const { return resultTextVerticalAlignment; }
     QColor ResultBallQColor() const;
+    // The ball colour, which the user chose the text colour to stand on, while the two read
+    // apart (3:1, the text is large); otherwise black or white, whichever the text reads
+    // best on, so that no choice of colours hides the result.
+    Color ResultLabelColour() const;
+    QColor ResultLabelQColor() const;
     QUrl ResultPicture() const { return resultPicture; }
     bool ResultPictureVisible() const { return resultPictureVisible; }
     bool ShareButtonVisible() const { return shareButtonVisible; }
