@@ -28,6 +28,11 @@ class UserCageManager : public Behaviour {
     Q_OBJECT
 public:
     static constexpr int MAX_BALLS = 500;
+    // A ball never needs more copies than the drum holds balls.
+    static constexpr int MAX_BALL_COPIES = MAX_BALLS;
+    // The longest cage name, ball text or sound name: longer texts only cost memory and
+    // layout time on every screen that shows them.
+    static constexpr int MAX_TEXT_LENGTH = 1000;
 
     static constexpr QLatin1String ROUTE_ORDER{"order"};
     static constexpr QLatin1String ROUTE_CAGES{"cages"};

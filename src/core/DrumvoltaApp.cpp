@@ -2,10 +2,12 @@
 
 #include <QColor>
 
+#include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaAppFeatures.h"
 #include "files/FileOpenHelper.h"
 #include "files/InterfaceImport.h"
+#include "files/UserCageImporterExporter.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
 #include "platform/Log.h"
@@ -54,6 +56,12 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
     PelmoraToolsPlugin::DisableDeathOnFileUriExposure();
     if (UserCageManager* cages = UserCageManager::Instance()) {
         cages->InitializeUserCageManager();
+        // What an import killed half-way left behind, now that the stored cages are known.
+        QList<std::shared_ptr<UserCage>> stored;
+        for (int i = 0; i < cages->GetNumCages(); ++i) {
+            stored.append(cages->GetCage(i));
+        }
+        UserCageImporterExporter::CleanUpStagingFolder(stored);
     }
     if (FileOpenHelper* files = FileOpenHelper::Instance()) {
         files->SetOpenUrlCallback([this](const QString& url) { OnOpenWithUrl(url); });

@@ -185,6 +185,9 @@ protected:
     void Update() override;
 
 private:
+    // The ball index of every copy that goes into the drum, in stored order: all of them, or
+    // MAX_BALLS chosen uniformly at random among all copies when there are more.
+    QList<int> CopiesForTheDrum() const;
     Routine LoadBalls();
     void Spin();
     void ExtractBall();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QMap>
+#include <QSet>
 #include <QThread>
 
 #include <memory>
@@ -12,10 +14,15 @@
 #include "cages/UserCageManager.h"
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
+#include "editing/CageSlotController.h"
 #include "files/InterfaceImport.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "spin/Ball.h"
+#include "spin/DrumRig.h"
+#include "spin/InterfaceSpin.h"
 
 namespace {
 
@@ -133,6 +140,92 @@ TEST_F(ImportScreenTest, BackReturnsToTheCageListAndKeepsAnImportedCage) {
     services->Loop().RunFrames(2);
     EXPECT_EQ(services->Scenes().ActiveSceneName(), "CageList");
     EXPECT_EQ(services->CageStore().GetNumCages(), 1);
+}
+
+// Copy counts from a file: limited on import with a line each, counted without overflow by
+// the cage list, and on the spin screen every ball can be drawn although the copies are more
+// than the drum holds.
+TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
+    TempDataDir data;
+    FakeDeviceServices device;
+    AppServices::Options options;
+    options.dataFolder = data.Path();
+    options.seed = 4;
+    options.audioDevice = AudioDevice::Kind::Null;
+    AppServices services(options);
+    services.Scenes().Register("CageList", [] { return new Behaviour(); });
+    services.LoadFirstScene("Start");
+    services.Loop().RunFrames(3);
+
+    QByteArray file =
+        "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
+        "platform:android\nname:Q29waWVz\ncolor:FFFFFFFF\nnumberofballs:4\norder:0,1,2,3";
+    const char* const copies[] = {"0", "-5", "2147483647", "2147483647"};
+    for (int b = 0; b < 4; ++b) {
+        const QByteArray key = "\nball" + QByteArray::number(b);
+        file += key + "text:" + QByteArray::number(b + 1).toBase64() + key + "color:FF0000FF" +
+                key + "picture:" + key + "sound:Stock/Tada" + key +
+                "resulttextalignment:middle" + key + "numcopies:" + copies[b] + key +
+                "textcolor:000000FF";
+    }
+    file += "\npicture:";
+    const QString path = data.File("copies.vqx");
+    ASSERT_TRUE(Files::WriteBytes(path, file));
+    services.App().OnOpenWithUrl(path);
+    services.Loop().RunFrames(1);
+    auto* screen = qobject_cast<InterfaceImport*>(services.Scenes().CurrentController());
+    ASSERT_NE(screen, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (!screen->ResultsVisible() && clock.elapsed() < 10000) {
+        services.Loop().RunFrames(1);
+        QThread::msleep(1);
+    }
+    EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Warning));
+    EXPECT_EQ(screen->ResultDetails(),
+              "- copies of ball 1 set to 1\n- copies of ball 2 set to 1\n"
+              "- copies of ball 3 set to 500\n- copies of ball 4 set to 500\n");
+    ASSERT_EQ(services.CageStore().GetNumCages(), 1);
+    const auto cage = services.CageStore().GetCage(0);
+    CageSlotController slot;
+    slot.Initialize(cage);
+    EXPECT_EQ(slot.TextNumBalls(), "x 1002");
+
+    // A cage stored with the counts as they stood in the file still counts right.
+    {
+        const auto raw = cage->GetCopy();
+        raw->GetBallAt(0)->SetNumCopies(1);
+        raw->GetBallAt(2)->SetNumCopies(2147483647);
+        raw->GetBallAt(3)->SetNumCopies(2147483647);
+        slot.Initialize(raw);
+        EXPECT_EQ(slot.TextNumBalls(), "x 4294967296");
+    }
+
+    screen->OnButtonOk();
+    QMap<QString, int> visitsWith;
+    constexpr int kVisits = 40;
+    for (int visit = 0; visit < kVisits; ++visit) {
+        Random::Seed(100 + std::uint64_t(visit));
+        ASSERT_TRUE(services.Scenes().LoadSceneNow(QStringLiteral("Spin")));
+        services.Loop().RunFrames(1);
+        auto* spin = qobject_cast<InterfaceSpin*>(services.Scenes().CurrentController());
+        ASSERT_NE(spin, nullptr);
+        const QList<Ball*> balls = spin->Rig()->Balls();
+        ASSERT_EQ(balls.size(), 500);
+        QSet<QString> texts;
+        for (const Ball* ball : balls) {
+            texts.insert(ball->BallData()->Text());
+        }
+        for (const QString& text : texts) {
+            ++visitsWith[text];
+        }
+    }
+    // Balls 1 and 2 are each in about half of the drums, 3 and 4 in all of them.
+    EXPECT_EQ(visitsWith.keys(), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_GE(visitsWith.value("1"), kVisits / 4);
+    EXPECT_GE(visitsWith.value("2"), kVisits / 4);
+    EXPECT_EQ(visitsWith.value("3"), kVisits);
+    EXPECT_EQ(visitsWith.value("4"), kVisits);
 }
 
 // Files handed to the app while an import runs (two in the frame the app takes the first,
