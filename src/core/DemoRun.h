@@ -30,6 +30,8 @@ private:
     Routine EditLastCage();
     // A photo-like picture to frame, written to a folder of the demo's own.
     QString WriteDemoPhoto();
+    Routine FastCages();
+    Routine SettingsInAnotherLanguage();
 
     QString folder;
     QTemporaryDir photoFolder;

@@ -5,14 +5,14 @@
 #include <QObject>
 #include <QString>
 
-// A label with a number of balls, "x 12"; the cage editor and the fast cage builder show one.
+// The ball count of a cage being made, shown as "x {0}".
 class BallCounterController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of a screen")
+    QML_UNCREATABLE("Made by the screens that count balls")
     Q_PROPERTY(QString textTotal READ TextTotal NOTIFY textTotalChanged)
 public:
-    explicit BallCounterController(QObject* parent = nullptr) : QObject(parent) {}
+    explicit BallCounterController(QObject* parent = nullptr);
 
     void UpdateNumberOfBalls(int numberOfBalls);
     QString TextTotal() const { return textTotal; }

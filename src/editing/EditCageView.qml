@@ -72,8 +72,7 @@ Item {
                 width: parent.width
                 text: root.controller.cageName
                 placeholderText: Texts.get("ChoicesNamePlaceholder", Texts.revision)
-                // The longest text the app keeps.
-                maximumLength: 1000
+                maximumLength: root.controller.maxNameLength
                 font.pixelSize: Theme.fontBody + 2
                 selectByMouse: true
                 onTextEdited: root.controller.SetCageName(text)

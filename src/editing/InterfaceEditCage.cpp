@@ -153,7 +153,12 @@ QList<QObject*> InterfaceEditCage::RowObjects() const {
     return rows;
 }
 
-void InterfaceEditCage::SetCageName(const QString& text) {
+int InterfaceEditCage::MaxNameLength() {
+    return UserCageManager::MAX_TEXT_LENGTH;
+}
+
+void InterfaceEditCage::SetCageName(const QString& input) {
+    const QString text = input.left(MaxNameLength());
     if (text == cageName) {
         return;
     }

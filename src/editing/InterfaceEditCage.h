@@ -29,6 +29,7 @@ class InterfaceEditCage : public InterfaceScene {
     Q_PROPERTY(QString cageName READ CageName NOTIFY cageNameChanged)
     // An empty name takes the keyboard focus when the screen opens.
     Q_PROPERTY(bool nameFocus READ NameFocus NOTIFY cageNameChanged)
+    Q_PROPERTY(int maxNameLength READ MaxNameLength CONSTANT)
     // The rows in the order the list shows them.
     Q_PROPERTY(QList<QObject*> ballRows READ RowObjects NOTIFY rowsChanged)
     Q_PROPERTY(BallListAddButtonController* addButton READ AddButton CONSTANT)
@@ -73,6 +74,7 @@ public:
     QList<QObject*> RowObjects() const;
 
     QString CageName() const { return cageName; }
+    static int MaxNameLength();
     bool NameFocus() const { return nameFocus; }
     BallListAddButtonController* AddButton() const { return addButton; }
     BallCounterController* GetBallCounterController() const { return ballCounterController; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestChild.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +17,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Pelmora");
     QCoreApplication::setApplicationName("DrumvoltaTests");
+    if (const std::optional<int> code = RunRequestedTestChild()) {
+        return *code;
+    }
     return RUN_ALL_TESTS();
 }

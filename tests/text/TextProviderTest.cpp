@@ -158,8 +158,21 @@ const QStringList kAppIds = {"AboutThanks",
                              "TouchToEdit"};
 
 // Ids whose text the code makes rather than reads as it stands in a table.
-// The app's own additions for this desktop (a shake hint for computers without a sensor).
-const QStringList kDesktopAppIds = {"SpinShakeHintDesktop", "ErrorSavingImage",
+// The app's own additions: a shake hint for computers without a sensor, the notice of a data
+// folder in use, the cage file's size and text limits, and the picture framing's save error
+// and desktop zoom hint.
+const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
+                                    "FolderInUseTitle",
+                                    "FolderInUseMessage",
+                                    "FolderInUseFolder",
+                                    "FolderInUseClose",
+                                    "ExportErrorTooLarge",
+                                    "ImportErrorTooLarge",
+                                    "TemplateImportWarningBallTextCut",
+                                    "TemplateImportWarningCopiesSet",
+                                    "TemplateImportWarningNameCut",
+                                    "TemplateImportWarningSoundNameCut",
+                                    "ErrorSavingImage",
                                     "PictureDescriptionZoomDesktop"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
