@@ -45,7 +45,7 @@ Item {
         anchors.rightMargin: Theme.margin - 4
         topMargin: 8
         bottomMargin: 24
-        model: root.controller.cageSlots
+        rows: root.controller.cageSlots
         lockedTail: 1
         rowHeight: 84
 

@@ -139,7 +139,7 @@ Item {
         anchors.right: parent.right
         anchors.leftMargin: Theme.margin - 4
         anchors.rightMargin: Theme.margin - 4
-        model: root.controller.ballRows
+        rows: root.controller.ballRows
         rowHeight: 68
         rowSpacing: 8
         footerIsDropPlace: root.controller.addButton.visible

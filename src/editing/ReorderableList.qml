@@ -8,11 +8,14 @@ import QtQuick
 // `count`. It reports elementGrabbed(from), elementDropped(from, to) with list positions, and
 // dragCanceled() when the finger leaves the list or the touch is taken away.
 //
-// Each row is made from `rowDelegate` with rowData (the model's element), rowIndex and
+// Each row is made from `rowDelegate` with rowData (the element of `rows`), rowIndex and
 // rowPicked.
 ListView {
     id: list
 
+    // The rows to show (set this, not `model`): a new list of rows keeps the view where it
+    // was, where a new model alone would send it back to the top.
+    property var rows: []
     property Component rowDelegate
     property real rowHeight: 84
     property real rowSpacing: 10
@@ -121,16 +124,15 @@ ListView {
         currentIndex = -1;
     }
 
-    // A new model is the list after the drop: the drag is over. The view stays where it was.
-    property real keptContentY: 0
-    onContentYChanged: if (!dropping) keptContentY = contentY
-    onModelChanged: {
-        const wasDropping = dropping;
+    // New rows are the list after a drop or a change: any drag is over.
+    onRowsChanged: {
+        const kept = contentY;
         finishDrag();
-        if (wasDropping) {
-            forceLayout();
-            contentY = Math.max(originY, Math.min(keptContentY, originY + contentHeight - height));
-        }
+        model = rows;
+        forceLayout();
+        const top = originY - topMargin;
+        const bottom = originY + contentHeight + bottomMargin - height;
+        contentY = Math.max(top, Math.min(kept, bottom));
     }
 
     delegate: Item {

@@ -255,4 +255,21 @@ TEST_F(EditCageView, ABallCarriedPastTheRowsInViewDropsWhereItIsLetGo) {
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 
+// New rows for the list (after a delete or a drop) must not send it back to the top.
+TEST_F(EditCageView, DeletingOrMovingABallKeepsTheListWhereItIs) {
+    ASSERT_TRUE(Open(People(40)));
+    QQuickItem* list = Item("ballList");
+    ASSERT_NE(list, nullptr);
+    list->setProperty("contentY", 900.0);
+    view.Frames(2);
+    Editor()->BallListItems().at(30)->ClickDelete();
+    view.Frames(2);
+    EXPECT_DOUBLE_EQ(list->property("contentY").toReal(), 900.0);
+    Editor()->OnElementGrabbed(25);
+    Editor()->OnElementDropped(25, 20);
+    view.Frames(2);
+    EXPECT_DOUBLE_EQ(list->property("contentY").toReal(), 900.0);
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+}
+
 }  // namespace
