@@ -34,7 +34,8 @@ AppServices::AppServices(const Options& options) {
     }
 
     PreferenceStore::OpenResult opened;
-    store = PreferenceStore::Open(Files::InDataFolder(StoreFileName()), &opened);
+    store = PreferenceStore::Open(Files::InDataFolder(StoreFileName()), &opened,
+                                  UserCageManager::StoreKeyGroups());
     if (!store) {
         qCCritical(lcApp) << "the preference store cannot be opened:" << opened.error;
     } else if (opened.recovered) {
