@@ -369,8 +369,7 @@ struct PreferenceStore::Impl {
 
     // Makes sure the group `key` lies in is read in; false when reading it failed.
     bool Prepare(const QString& key) {
-        const QString group = mirror.GroupOf(key);
-        return group.isNull() || mirror.IsLoaded(group) || LoadGroup(group);
+        return mirror.IsLoadedFor(key) || LoadGroup(mirror.GroupOf(key));
     }
 
     const Value* Find(const QString& key) {

@@ -19,16 +19,30 @@ bool StoreMirror::SetGroupPattern(const QString& pattern) {
     return true;
 }
 
-QString StoreMirror::GroupOf(const QString& key) const {
+qsizetype StoreMirror::GroupLength(const QString& key) const {
     if (head.isEmpty() || !key.startsWith(head)) {
-        return QString();
+        return 0;
     }
     const qsizetype slash = key.indexOf(QLatin1Char('/'), head.size());
     if (slash < 0 || QStringView(key).mid(slash).left(tail.size()) != tail) {
-        return QString();
+        return 0;
     }
-    return key.left(slash + tail.size());
+    return slash + tail.size();
 }
+
+QString StoreMirror::GroupOf(const QString& key) const {
+    const qsizetype length = GroupLength(key);
+    return length > 0 ? key.left(length) : QString();
+}
+
+namespace {
+
+// A view of part of `text` for looking up in a hash, without copying it; valid while `text` is.
+QString Part(const QString& text, qsizetype from, qsizetype length) {
+    return QString::fromRawData(text.constData() + from, length);
+}
+
+}  // namespace
 
 QString StoreMirror::PrefixEnd(const QString& prefix) {
     // Every key that starts with the prefix is below the prefix with its last unit raised;
@@ -68,33 +82,36 @@ QStringList StoreMirror::LoadedGroupsUnder(const QString& prefix) const {
 }
 
 QHash<QString, StoreMirror::Value>* StoreMirror::EntriesOf(const QString& key, QString* rest) {
-    const QString group = GroupOf(key);
-    if (group.isNull()) {
+    const qsizetype length = GroupLength(key);
+    if (length == 0) {
         *rest = key;
         return &loose;
     }
-    const auto found = groups.find(group);
+    const auto found = groups.find(Part(key, 0, length));
     if (found == groups.end()) {
         return nullptr;
     }
-    *rest = key.mid(group.size());
+    *rest = key.mid(length);
     return &*found;
 }
 
+bool StoreMirror::IsLoadedFor(const QString& key) const {
+    const qsizetype length = GroupLength(key);
+    return length == 0 || groups.contains(Part(key, 0, length));
+}
+
 const StoreMirror::Value* StoreMirror::Find(const QString& key) const {
-    const QString group = GroupOf(key);
-    const QHash<QString, Value>* entries = &loose;
-    QString rest = key;
-    if (!group.isNull()) {
-        const auto found = groups.constFind(group);
-        if (found == groups.constEnd()) {
-            return nullptr;
-        }
-        entries = &*found;
-        rest = key.mid(group.size());
+    const qsizetype length = GroupLength(key);
+    if (length == 0) {
+        const auto value = loose.constFind(key);
+        return value == loose.constEnd() ? nullptr : &*value;
     }
-    const auto value = entries->constFind(rest);
-    return value == entries->constEnd() ? nullptr : &*value;
+    const auto found = groups.constFind(Part(key, 0, length));
+    if (found == groups.constEnd()) {
+        return nullptr;
+    }
+    const auto value = found->constFind(Part(key, length, key.size() - length));
+    return value == found->constEnd() ? nullptr : &*value;
 }
 
 void StoreMirror::Insert(const QString& key, const Value& value) {

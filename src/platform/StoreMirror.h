@@ -28,6 +28,8 @@ public:
     static QString PrefixEnd(const QString& prefix);
 
     bool IsLoaded(const QString& group) const { return groups.contains(group); }
+    // Whether the group of `key` is read in (true for a key outside every group).
+    bool IsLoadedFor(const QString& key) const;
     // The group, read in; replaces what was there.
     void AddGroup(const QString& group, Entries entries);
     // Forgets a group: it is read again on its next use.
@@ -55,6 +57,8 @@ public:
     void Clear();
 
 private:
+    // The length of the group prefix of `key`; 0 outside every group.
+    qsizetype GroupLength(const QString& key) const;
     QHash<QString, Value>* EntriesOf(const QString& key, QString* rest);
 
     QString head;  // empty: no groups

@@ -1,0 +1,114 @@
+#include "BenchApp.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "core/DrumvoltaApp.h"
+#include "device/DesktopShareSheet.h"
+#include "device/PelmoraToast.h"
+#include "device/SharePanelController.h"
+#include "platform/FilePicker.h"
+#include "platform/Fonts.h"
+#include "platform/FrameLoop.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/SpriteImageProvider.h"
+
+Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
+
+BenchApp::BenchApp(const QString& dataFolder) {
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        Fonts::Load();
+        return true;
+    }();
+    (void)styled;
+    AppServices::Options options;
+    options.dataFolder = dataFolder;
+    options.seed = 1;
+    options.audioDevice = AudioDevice::Kind::Null;
+    services = std::make_unique<AppServices>(options);
+
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlContext* context = engine->rootContext();
+    context->setContextProperty(QStringLiteral("app"), &services->App());
+    context->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
+    context->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
+    context->setContextProperty(QStringLiteral("sharePanel"),
+                                DesktopShareSheet::Default()->Panel());
+    context->setContextProperty(QStringLiteral("toast"), &services->Toast());
+    SpriteImageProvider::Install(*engine);
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
+    window = engine->rootObjects().isEmpty()
+                 ? nullptr
+                 : qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+    if (window) {
+        Screen::SetSize(window->width(), window->height());
+        window->show();
+    }
+}
+
+BenchApp::~BenchApp() {
+    // The views go before the controllers they show.
+    engine.reset();
+    services.reset();
+}
+
+void BenchApp::LoadScene(const QString& name) {
+    services->Scenes().LoadSceneNow(name);
+}
+
+bool BenchApp::NextFrame() {
+    QEventLoop wait;
+    bool swapped = false;
+    const QMetaObject::Connection done =
+        QObject::connect(window, &QQuickWindow::frameSwapped, &wait, [&] {
+            swapped = true;
+            wait.quit();
+        });
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+    services->Loop().Tick(1.0 / 60.0);
+    window->update();
+    wait.exec();
+    QObject::disconnect(done);
+    return swapped;
+}
+
+namespace {
+
+qint64 StatusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+qint64 ResidentBytes() {
+    return StatusBytes("VmRSS:");
+}
+
+qint64 PeakResidentBytes() {
+    return StatusBytes("VmHWM:");
+}
+
+void ResetPeakResidentBytes() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
