@@ -1,6 +1,7 @@
 #include "BenchApp.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <malloc.h>
 
 #include <QEventLoop>
 #include <QFile>
@@ -107,6 +108,9 @@ qint64 PeakResidentBytes() {
 }
 
 void ResetPeakResidentBytes() {
+    // Memory freed earlier (fixtures, apps before) goes back first, so that what stays
+    // resident is what the process still uses.
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly)) {
         clear.write("5");

@@ -22,6 +22,11 @@ Item {
     signal released()
     signal canceled()
 
+    CardShadow {
+        source: card
+        elevation: root.pressedLook ? 10 : 2
+    }
+
     Rectangle {
         // The stored cage.
         id: card
@@ -32,11 +37,6 @@ Item {
         color: Theme.surface
         border.width: 1
         border.color: Theme.divider
-
-        layer.enabled: true
-        layer.effect: ElevationEffect {
-            elevation: root.pressedLook ? 10 : 2
-        }
 
         Ripple {
             width: parent.width

@@ -106,6 +106,9 @@ struct PreferenceStore::Impl {
 
     sqlite3* db = nullptr;
     StoreMirror mirror;
+    // The statement that reads a group, prepared on first use for the connection named.
+    Statement groupRead;
+    sqlite3* groupReadDb = nullptr;
 
     Statement upsert;
     Statement remove;
@@ -126,6 +129,8 @@ struct PreferenceStore::Impl {
         begin.Finalize();
         commit.Finalize();
         rollback.Finalize();
+        groupRead.Finalize();
+        groupReadDb = nullptr;
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -340,21 +345,30 @@ struct PreferenceStore::Impl {
         if (!db) {
             return false;
         }
-        Statement read;
-        int rc = read.Prepare(db, "SELECT key, type, value FROM prefs WHERE key >= ?1 AND key < ?2");
+        // Prepared once per connection: a list screen reads hundreds of groups at once.
+        int rc = SQLITE_OK;
+        if (groupReadDb != db) {
+            groupRead.Finalize();
+            rc = groupRead.Prepare(db, "SELECT key, type, value FROM prefs WHERE key >= ?1 AND "
+                                       "key < ?2");
+            groupReadDb = rc == SQLITE_OK ? db : nullptr;
+        }
+        sqlite3_stmt* read = groupRead.get();
         const QString end = StoreMirror::PrefixEnd(group);
         StoreMirror::Entries entries;
         int skipped = 0;
         if (rc == SQLITE_OK) {
-            BindText(read.get(), 1, group);
-            BindText(read.get(), 2, end);
-            while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
-                if (std::optional<Value> value = RowValue(read.get())) {
-                    entries.insert(ColumnText(read.get(), 0).mid(group.size()), *value);
+            BindText(read, 1, group);
+            BindText(read, 2, end);
+            while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+                if (std::optional<Value> value = RowValue(read)) {
+                    entries.insert(ColumnText(read, 0).mid(group.size()), *value);
                 } else {
                     ++skipped;
                 }
             }
+            sqlite3_reset(read);
+            sqlite3_clear_bindings(read);
         }
         if (rc != SQLITE_DONE) {
             qCWarning(lcStore) << "cannot read the keys under" << group << ":" << SqliteError(db, rc);
