@@ -18,7 +18,7 @@ ApplicationWindow {
     minimumHeight: 420
     visible: true
     title: "Drumvolta"
-    color: app ? app.backgroundColor : "#009688"
+    color: DrumvoltaApp.backgroundColor
     // Stock controls (text fields, switches, sliders) take the app's colour too.
     Material.theme: Material.Light
     Material.accent: Theme.background
@@ -36,15 +36,15 @@ ApplicationWindow {
             anchors.fill: parent
 
             function show() {
-                if (sceneManager.view.toString() === "") {
+                if (String(SceneManager.view) === "") {
                     source = "";
                     return;
                 }
-                setSource(sceneManager.view, { "controller": sceneManager.controller });
+                setSource(SceneManager.view, { "controller": SceneManager.controller });
             }
 
             Connections {
-                target: sceneManager
+                target: SceneManager
                 // Views let go of the old controller before it is destroyed.
                 function onSceneAboutToChange() { sceneView.source = ""; }
                 function onSceneChanged() { sceneView.show(); }
@@ -62,13 +62,12 @@ ApplicationWindow {
             // The fade between screens, in the app's background colour.
             anchors.fill: parent
             color: window.color
-            opacity: app ? app.fadeOpacity : 0
+            opacity: DrumvoltaApp.fadeOpacity
             visible: opacity > 0
         }
 
         ToastView {
-            // "toast" is the app's toast service; typeof keeps a window without it quiet.
-            source: typeof toast !== "undefined" ? toast : null
+            source: PelmoraToast
         }
     }
 
@@ -76,22 +75,22 @@ ApplicationWindow {
         // The desktop's share sheet, over everything while it is open.
         objectName: "sharePanel"
         anchors.fill: parent
-        controller: typeof sharePanel !== "undefined" ? sharePanel : null
+        controller: SharePanelController
     }
 
     // The desktop's file picker: opened when the app asks the platform picker for a file.
     FileDialog {
         id: pickerDialog
         title: "Drumvolta"
-        nameFilters: typeof filePicker !== "undefined" ? filePicker.nameFilters : []
-        onAccepted: filePicker.Chosen(selectedFile)
-        onRejected: filePicker.Cancelled()
+        nameFilters: FilePicker.nameFilters
+        onAccepted: FilePicker.Chosen(selectedFile)
+        onRejected: FilePicker.Cancelled()
     }
 
     Connections {
-        target: typeof filePicker !== "undefined" ? filePicker : null
+        target: FilePicker
         function onPendingChanged() {
-            if (filePicker.pending) {
+            if (FilePicker.pending) {
                 pickerDialog.open();
             }
         }

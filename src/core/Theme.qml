@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Drumvolta
 
 // The look shared by every view: the app's background colour and the colours made from it,
 // sizes for touch, corner radii and the fonts. Views read it as Theme.<name>.
@@ -7,8 +8,7 @@ QtObject {
     id: theme
 
     // The cage app's background colour, chosen in the settings.
-    readonly property color background: typeof app !== "undefined" && app
-                                        ? app.backgroundColor : "#009688"
+    readonly property color background: DrumvoltaApp.backgroundColor
     readonly property color backgroundDark: Qt.darker(background, 1.35)
     readonly property color backgroundLight: Qt.lighter(background, 1.25)
     // Text and icons drawn straight on the background colour.

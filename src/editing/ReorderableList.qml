@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A scrolling list of equal rows in which a row can be picked up (the delegate calls
@@ -5,7 +6,9 @@ import QtQuick
 // room, and drops into the place it is over. The last `lockedTail` rows never move by
 // themselves but are places to drop on. It reports elementGrabbed(from),
 // elementDropped(from, to) with list positions, and dragCanceled() when the finger leaves
-// the list or the touch is taken away.
+// the list or the touch is taken away. The delegate fills its row and is given the row's
+// model data, index and whether it is picked up as the required properties rowData,
+// rowIndex and rowPicked.
 Flickable {
     id: list
 
@@ -125,13 +128,13 @@ Flickable {
                 NumberAnimation { duration: 140; easing.type: Easing.OutCubic }
             }
 
-            Loader {
-                anchors.fill: parent
-                sourceComponent: list.delegate
-                property var rowData: row.modelData
-                property int rowIndex: row.index
-                property bool rowPicked: row.picked
-            }
+            Component.onCompleted: list.delegate.createObject(row, {
+                "rowData": row.modelData,
+                "rowIndex": row.index,
+                "rowPicked": Qt.binding(function() { return row.picked; }),
+                "width": Qt.binding(function() { return row.width; }),
+                "height": Qt.binding(function() { return row.height; })
+            })
         }
     }
 }

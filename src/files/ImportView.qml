@@ -7,11 +7,11 @@ import Drumvolta
 // The import screen: a spinner while the file is read, then how the import went.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceImport controller
 
     Rectangle {
         anchors.fill: parent
-        color: app ? app.backgroundColor : "#009688"
+        color: DrumvoltaApp.backgroundColor
     }
 
     AppTitleBar {
@@ -60,7 +60,7 @@ Item {
                 from: 0
                 to: Math.max(1, root.controller.ballsToRead)
                 value: root.controller.ballsRead
-                Material.accent: app ? app.backgroundColor : "#009688"
+                Material.accent: DrumvoltaApp.backgroundColor
             }
 
             Label {
@@ -87,7 +87,7 @@ Item {
                         text: ["\u2713", "!", "\u2715"][root.controller.result]
                         font.pixelSize: 40
                         font.bold: true
-                        color: root.controller.result === 1 ? "#333333" : "white"
+                        color: root.controller.result === InterfaceImport.Warning ? "#333333" : "white"
                     }
                 }
 
@@ -100,7 +100,7 @@ Item {
                     font.pixelSize: 20
                     font.bold: true
                     // Yellow on white needs a darker edge to stay readable.
-                    color: root.controller.result === 1 ? Qt.darker(root.controller.resultColor, 1.6)
+                    color: root.controller.result === InterfaceImport.Warning ? Qt.darker(root.controller.resultColor, 1.6)
                                                         : Qt.darker(root.controller.resultColor, 1.25)
                 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Drumvolta
 
 // The desktop's share sheet: the shared file with its subject and text, and what a desktop
 // can do with it. It covers its parent while the controller (SharePanelController) is
@@ -11,7 +12,7 @@ Item {
     id: root
 
     // The share panel's controller; none shows nothing.
-    property QtObject controller: null
+    property SharePanelController controller: null
 
     readonly property bool shown: controller !== null && controller.visible
 
@@ -108,7 +109,7 @@ Item {
                     highlighted: true
                     onClicked: {
                         saveDialog.currentFolder = root.controller.saveFolder;
-                        saveDialog.selectedFile = root.controller.saveFolder.toString() + "/"
+                        saveDialog.selectedFile = String(root.controller.saveFolder) + "/"
                                 + root.controller.subject;
                         saveDialog.open();
                     }

@@ -1,9 +1,7 @@
 #include "text/TextProvider.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QQmlEngine>
 
 #include "core/PelmoraApp.h"
 #include "platform/Log.h"
@@ -204,14 +202,7 @@ QString LicenseText(const Component& component) {
     return {};
 }
 
-void RegisterQmlType() {
-    qmlRegisterType<TextProvider>("Drumvolta", 1, 0, "TextProvider");
-}
-
 }  // namespace
-
-// Registered with the app itself, so that every screen can lay out its texts by id.
-Q_COREAPP_STARTUP_FUNCTION(RegisterQmlType)
 
 TextProvider::TextProvider(QObject* parent) : QObject(parent) {
     language.Follow(this, &TextProvider::UpdateText);

@@ -1,7 +1,5 @@
 #include "ViewHarness.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
@@ -24,8 +22,6 @@
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SpriteImageProvider.h"
-
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 namespace {
 
@@ -76,12 +72,6 @@ bool ViewHarness::Start(const QString& firstScene) {
     services->LoadFirstScene(firstScene);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
-    engine->rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
-    engine->rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
-    engine->rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
-    engine->rootContext()->setContextProperty(QStringLiteral("sharePanel"),
-                                              DesktopShareSheet::Default()->Panel());
     SpriteImageProvider::Install(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine->rootObjects().isEmpty()) {

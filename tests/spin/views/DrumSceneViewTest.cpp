@@ -1,4 +1,3 @@
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
 #include "ViewHarness.h"
@@ -22,8 +21,6 @@
 #include "platform/SpriteImageProvider.h"
 #include "platform/Texture.h"
 #include "spin/DrumViewModel.h"
-
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 namespace {
 
@@ -74,8 +71,10 @@ protected:
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         SpriteImageProvider::Install(*view->engine());
+        // Behind the drum, the app's default colour.
         view->setInitialProperties(
-            {{QStringLiteral("drum"), QVariant::fromValue<QObject*>(model.get())}});
+            {{QStringLiteral("drum"), QVariant::fromValue<QObject*>(model.get())},
+             {QStringLiteral("backgroundColor"), QColor(QStringLiteral("#009688"))}});
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(450, 800);
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/spin/DrumScene.qml")));
