@@ -15,6 +15,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "text/TextProvider.h"
 
 AppServices::AppServices(const Options& options) {
     if (!options.dataFolder.isEmpty()) {
@@ -57,9 +58,13 @@ AppServices::AppServices(const Options& options) {
     cageStore = std::make_unique<UserCageManager>();
     stockCages = std::make_unique<StockCageManager>();
     if (storeRecovered) {
-        toast->ShowToast(QStringLiteral("Your saved data could not be read, so the app started "
-                                        "fresh. The damaged file has been kept."),
-                         false);
+        // Told once the controller has started, in the language it settles on.
+        storeRecoveredNotice = loop->Subscribe(FrameStage::EndOfFrame, [this] {
+            if (app->IsInitialized()) {
+                toast->ShowToast(TextProvider::GetText(QStringLiteral("StoreRecovered")), false);
+                storeRecoveredNotice.Reset();
+            }
+        });
     }
     // The controller steps first: its start loads the settings and the cages that the
     // others (the stock catalogue reads the language) rely on.
@@ -74,6 +79,7 @@ AppServices::AppServices(const Options& options) {
 
 AppServices::~AppServices() {
     longLived.Reset();
+    storeRecoveredNotice.Reset();
     // Screens go before the controller and the store they report to.
     scenes.reset();
     stockCages.reset();

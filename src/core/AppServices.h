@@ -83,6 +83,7 @@ private:
     std::unique_ptr<StockCageManager> stockCages;
     std::vector<Behaviour*> longLivedObjects;
     FrameLoop::Subscription longLived;
+    FrameLoop::Subscription storeRecoveredNotice;
     bool storeRecovered = false;
     QString storeMovedAside;
 };

@@ -57,7 +57,8 @@ T.Button {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.text !== ""
-                width: Math.min(implicitWidth, Math.max(0, control.availableWidth - content.iconPart))
+                width: Math.min(implicitWidth,
+                                Math.max(0, control.availableWidth - content.iconPart))
                 text: control.text
                 font: control.font
                 color: control.enabled ? control.inkColor : Theme.textSecondary

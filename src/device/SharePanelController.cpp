@@ -11,6 +11,7 @@
 #include "platform/DeviceServices.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "text/TextProvider.h"
 
 SharePanelController::SharePanelController(QObject* parent) : QObject(parent) {}
 
@@ -26,7 +27,8 @@ void SharePanelController::Show(const QString& path, const QString& subjectText,
 }
 
 QString SharePanelController::Title() const {
-    return isPicture ? QStringLiteral("Share picture") : QStringLiteral("Share file");
+    return TextProvider::GetText(isPicture ? QStringLiteral("SharePanelTitlePicture")
+                                           : QStringLiteral("SharePanelTitleFile"));
 }
 
 QUrl SharePanelController::FileUrl() const {
@@ -51,20 +53,21 @@ bool SharePanelController::SaveCopy(const QUrl& destination) {
     const QByteArray bytes = Files::ReadBytes(filePath, &ok);
     if (target.isEmpty() || !ok) {
         qCWarning(lcFiles) << "cannot save a copy of" << filePath << "as" << destination;
-        SetStatus(QStringLiteral("Could not save the copy"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveFailed")));
         return false;
     }
     if (QFileInfo(target) != QFileInfo(filePath) && !Files::WriteBytes(target, bytes)) {
-        SetStatus(QStringLiteral("Could not save the copy"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveFailed")));
         return false;
     }
-    SetStatus(QStringLiteral("Saved as ") + QFileInfo(target).fileName());
+    SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSavedAs"))
+                  .replace(QLatin1String("{0}"), QFileInfo(target).fileName()));
     return true;
 }
 
 bool SharePanelController::Copy() {
     if (filePath.isEmpty() || !Files::Exists(filePath)) {
-        SetStatus(QStringLiteral("The file is gone"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelFileGone")));
         return false;
     }
     auto* data = new QMimeData();
@@ -72,7 +75,7 @@ bool SharePanelController::Copy() {
         const QImage picture(filePath);
         if (picture.isNull()) {
             delete data;
-            SetStatus(QStringLiteral("Could not copy the picture"));
+            SetStatus(TextProvider::GetText(QStringLiteral("SharePanelCopyPictureFailed")));
             return false;
         }
         data->setImageData(picture);
@@ -80,7 +83,7 @@ bool SharePanelController::Copy() {
         data->setUrls({FileUrl()});
     }
     QGuiApplication::clipboard()->setMimeData(data);  // takes ownership
-    SetStatus(QStringLiteral("Copied"));
+    SetStatus(TextProvider::GetText(QStringLiteral("SharePanelCopied")));
     return true;
 }
 

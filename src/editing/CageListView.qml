@@ -11,7 +11,8 @@ Item {
     required property InterfaceCages controller
 
     readonly property OverlayAddCageController addOverlay: root.controller.overlayAddNewCage
-    readonly property OverlayCageOptionsController optionsOverlay: root.controller.overlayCageOptions
+    readonly property OverlayCageOptionsController optionsOverlay:
+        root.controller.overlayCageOptions
 
     Rectangle {
         anchors.fill: parent
@@ -94,8 +95,14 @@ Item {
             height: 56
             visible: helper.isDragging
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0.22 : 0) }
-                GradientStop { position: 1; color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0 : 0.22) }
+                GradientStop {
+                    position: 0
+                    color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0.22 : 0)
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0 : 0.22)
+                }
             }
             onOverChanged: over ? helper.OnPointerEnter() : helper.OnPointerExit()
         }

@@ -29,7 +29,8 @@ class InterfaceCages : public InterfaceScene {
     QML_ELEMENT
     QML_UNCREATABLE("Screens are made by the scene manager")
     Q_PROPERTY(QQmlListProperty<CageSlotController> cageSlots READ SlotList NOTIFY slotsChanged)
-    Q_PROPERTY(OverlayAddCageController* overlayAddNewCage READ OverlayAddNewCageController CONSTANT)
+    Q_PROPERTY(
+        OverlayAddCageController* overlayAddNewCage READ OverlayAddNewCageController CONSTANT)
     Q_PROPERTY(OverlayCageOptionsController* overlayCageOptions READ
                    OverlayCageOptionsControllerObject CONSTANT)
     Q_PROPERTY(HoldableDragScrollHelper* topDragScrollHelper READ TopDragScrollHelper CONSTANT)

@@ -18,7 +18,8 @@ class InterfaceStockCageList : public InterfaceScene {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are made by the scene manager")
-    Q_PROPERTY(QQmlListProperty<CageSlotController> cageSlots READ ShownSlotList NOTIFY slotsChanged)
+    Q_PROPERTY(
+        QQmlListProperty<CageSlotController> cageSlots READ ShownSlotList NOTIFY slotsChanged)
 public:
     explicit InterfaceStockCageList(QObject* parent = nullptr);
 
@@ -30,7 +31,9 @@ public:
     const QList<std::shared_ptr<UserCage>>& UserCages() const { return userCages; }
     // The slots that show a cage, in order.
     QList<CageSlotController*> SlotObjects() const;
-    QQmlListProperty<CageSlotController> ShownSlotList() { return ReadOnlyQmlList(this, &shownSlots); }
+    QQmlListProperty<CageSlotController> ShownSlotList() {
+        return ReadOnlyQmlList(this, &shownSlots);
+    }
 
 signals:
     void slotsChanged();

@@ -87,7 +87,8 @@ Item {
                         text: ["\u2713", "!", "\u2715"][root.controller.result]
                         font.pixelSize: 40
                         font.bold: true
-                        color: root.controller.result === InterfaceImport.Warning ? "#333333" : "white"
+                        color: root.controller.result === InterfaceImport.Warning ? "#333333"
+                                                                                   : "white"
                     }
                 }
 
@@ -100,8 +101,9 @@ Item {
                     font.pixelSize: 20
                     font.bold: true
                     // Yellow on white needs a darker edge to stay readable.
-                    color: root.controller.result === InterfaceImport.Warning ? Qt.darker(root.controller.resultColor, 1.6)
-                                                        : Qt.darker(root.controller.resultColor, 1.25)
+                    color: root.controller.result === InterfaceImport.Warning
+                           ? Qt.darker(root.controller.resultColor, 1.6)
+                           : Qt.darker(root.controller.resultColor, 1.25)
                 }
 
                 Label {
@@ -118,7 +120,7 @@ Item {
                     objectName: "okButton"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 180
-                    text: "OK"
+                    text: Texts.get("Ok", Texts.revision)
                     onClicked: root.controller.OnButtonOk()
                 }
             }

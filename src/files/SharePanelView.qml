@@ -105,7 +105,7 @@ Item {
 
                 Button {
                     objectName: "sharePanelSaveButton"
-                    text: qsTr("Save a copy…")
+                    text: Texts.get("SharePanelSaveCopy", Texts.revision)
                     highlighted: true
                     onClicked: {
                         saveDialog.currentFolder = root.controller.saveFolder;
@@ -116,12 +116,12 @@ Item {
                 }
                 Button {
                     objectName: "sharePanelCopyButton"
-                    text: qsTr("Copy")
+                    text: Texts.get("SharePanelCopy", Texts.revision)
                     onClicked: root.controller.Copy()
                 }
                 Button {
                     objectName: "sharePanelFolderButton"
-                    text: qsTr("Open folder")
+                    text: Texts.get("SharePanelOpenFolder", Texts.revision)
                     flat: true
                     onClicked: root.controller.OpenFolder()
                 }
@@ -130,7 +130,7 @@ Item {
             Button {
                 objectName: "sharePanelCloseButton"
                 Layout.alignment: Qt.AlignRight
-                text: qsTr("Close")
+                text: Texts.get("SharePanelClose", Texts.revision)
                 flat: true
                 onClicked: root.controller.Close()
             }
@@ -140,7 +140,7 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "sharePanelSaveDialog"
-        title: qsTr("Save a copy")
+        title: Texts.get("SharePanelSaveCopyTitle", Texts.revision)
         fileMode: FileDialog.SaveFile
         onAccepted: root.controller.SaveCopy(selectedFile)
     }

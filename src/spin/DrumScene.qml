@@ -17,8 +17,10 @@ View3D {
     required property color backgroundColor
 
     readonly property real outerRadius: view.drum.drumInnerRadius + view.drum.drumWallThickness
-    readonly property real outerHalfDepth: view.drum.drumInnerHalfDepth + view.drum.drumWallThickness
-    readonly property real floorY: view.drum.outTriggerPosition.y - view.drum.outTriggerHalfSize.y - 0.06
+    readonly property real outerHalfDepth: view.drum.drumInnerHalfDepth
+                                           + view.drum.drumWallThickness
+    readonly property real floorY: view.drum.outTriggerPosition.y
+                                   - view.drum.outTriggerHalfSize.y - 0.06
     readonly property real postZ: view.drum.weightRestPosition.z - view.drum.weightRadius - 0.18
     // The cage's own colour, kept a little away from pure black so that its shading shows.
     readonly property color cageTint: view.drum.cageColor
@@ -169,8 +171,8 @@ View3D {
                     id: rimPiece
                     required property int index
                     readonly property int ring: Math.floor(index / view.drum.drumWallSegments)
-                    readonly property real sideHalf: view.outerRadius
-                                                     * Math.tan(Math.PI / view.drum.drumWallSegments)
+                    readonly property real sideHalf:
+                        view.outerRadius * Math.tan(Math.PI / view.drum.drumWallSegments)
                     eulerRotation.z: 360 * (index % view.drum.drumWallSegments)
                                      / view.drum.drumWallSegments
                     Model {
@@ -262,7 +264,8 @@ View3D {
                                       view.drum.weightRestPosition.z)
                 eulerRotation.z: Math.atan2(view.drum.weightRestPosition.x,
                                             -view.drum.weightRestPosition.y) * 180 / Math.PI
-                scale: Qt.vector3d(0.05 * 0.01, view.drum.weightRestPosition.toVector2d().length() * 0.01,
+                scale: Qt.vector3d(0.05 * 0.01,
+                                   view.drum.weightRestPosition.toVector2d().length() * 0.01,
                                    0.05 * 0.01)
                 materials: [materialStand]
             }
@@ -274,7 +277,8 @@ View3D {
                     required property int index
                     objectName: "bouncer"
                     visible: view.drum.bouncersVisible
-                    eulerRotation.z: view.drum.bouncerFirstAngle + 360 * index / view.drum.bouncerCount
+                    eulerRotation.z: view.drum.bouncerFirstAngle
+                                     + 360 * index / view.drum.bouncerCount
                     Model {
                         source: "#Cube"
                         y: -view.drum.bouncerCentreRadius
@@ -374,7 +378,8 @@ View3D {
         Node {
             id: cup
             position: Qt.vector3d(view.drum.outTriggerPosition.x, 0, view.drum.outTriggerPosition.z)
-            readonly property real top: view.drum.outTriggerPosition.y + view.drum.outTriggerHalfSize.y
+            readonly property real top: view.drum.outTriggerPosition.y
+                                        + view.drum.outTriggerHalfSize.y
                                         + 2 * view.drum.ballRadius + 0.01
             Model {
                 source: "#Cylinder"

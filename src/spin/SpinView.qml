@@ -534,7 +534,7 @@ Item {
         PrimaryButton {
             objectName: "historyOk"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "OK"
+            text: Texts.get("Ok", Texts.revision)
             onClicked: root.controller.resultOverlay.OnClickOk()
         }
     }

@@ -158,8 +158,25 @@ const QStringList kAppIds = {"AboutThanks",
                              "TouchToEdit"};
 
 // Ids whose text the code makes rather than reads as it stands in a table.
-// The app's own additions for this desktop (a shake hint for computers without a sensor).
-const QStringList kDesktopAppIds = {"SpinShakeHintDesktop"};
+// The app's own additions for this desktop (a shake hint for computers without a sensor, the
+// share panel) and for texts the views show besides the tables' (OK, the delete entry, the
+// message about a damaged store).
+const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
+                                    "CageOptionDelete",
+                                    "Ok",
+                                    "SharePanelClose",
+                                    "SharePanelCopied",
+                                    "SharePanelCopy",
+                                    "SharePanelCopyPictureFailed",
+                                    "SharePanelFileGone",
+                                    "SharePanelOpenFolder",
+                                    "SharePanelSaveCopy",
+                                    "SharePanelSaveCopyTitle",
+                                    "SharePanelSaveFailed",
+                                    "SharePanelSavedAs",
+                                    "SharePanelTitleFile",
+                                    "SharePanelTitlePicture",
+                                    "StoreRecovered"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
