@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
