@@ -76,6 +76,7 @@ T.ItemDelegate {
             Text {
                 width: parent.width
                 text: control.title
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
@@ -85,6 +86,7 @@ T.ItemDelegate {
                 width: parent.width
                 visible: text !== ""
                 text: control.subtitle
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight

@@ -5,12 +5,14 @@ import QtQuick.Dialogs
 import Drumvolta
 
 // The app's window: a phone-shaped portrait screen that shows the current scene's view.
-// The content is laid out for a 450-pixel-wide phone and scaled to the window's width.
+// The content is laid out for a 450-pixel-wide phone at least 800 pixels tall, and scaled to
+// fit the window both ways; what is left over shows the background colour on either side.
 ApplicationWindow {
     id: window
 
     readonly property real designWidth: 450
-    readonly property real contentScale: width / designWidth
+    readonly property real designHeight: 800
+    readonly property real contentScale: Math.min(width / designWidth, height / designHeight)
 
     width: 450
     height: 800
@@ -24,8 +26,17 @@ ApplicationWindow {
     Material.accent: Theme.background
     Material.primary: Theme.background
 
+    Binding {
+        // Every view's look follows the app's background colour.
+        target: Theme
+        property: "background"
+        value: DrumvoltaApp.backgroundColor
+    }
+
     Item {
         id: content
+        objectName: "windowContent"
+        x: Math.round((window.width - width * scale) / 2)
         width: window.designWidth
         height: window.height / window.contentScale
         scale: window.contentScale
@@ -66,33 +77,28 @@ ApplicationWindow {
             visible: opacity > 0
         }
 
+        SharePanelView {
+            // The desktop's share sheet, over everything but the toasts while it is open: a
+            // toast may answer what was tapped on it.
+            objectName: "sharePanel"
+            anchors.fill: parent
+            controller: SharePanelController
+        }
+
         ToastView {
             source: PelmoraToast
         }
     }
 
-    SharePanelView {
-        // The desktop's share sheet, over everything while it is open.
-        objectName: "sharePanel"
-        anchors.fill: parent
-        controller: SharePanelController
-    }
-
     // The desktop's file picker: opened when the app asks the platform picker for a file.
     FileDialog {
         id: pickerDialog
+        objectName: "pickerDialog"
         title: "Drumvolta"
         nameFilters: FilePicker.nameFilters
         onAccepted: FilePicker.Chosen(selectedFile)
         onRejected: FilePicker.Cancelled()
-    }
-
-    Connections {
-        target: FilePicker
-        function onPendingChanged() {
-            if (FilePicker.pending) {
-                pickerDialog.open();
-            }
-        }
+        // The picker opens it, once it knows that it can be shown.
+        Component.onCompleted: FilePicker.AttachDialog(pickerDialog)
     }
 }

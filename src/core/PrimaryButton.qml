@@ -60,6 +60,7 @@ T.Button {
                 width: Math.min(implicitWidth,
                                 Math.max(0, control.availableWidth - content.iconPart))
                 text: control.text
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.enabled ? control.inkColor : Theme.textSecondary
                 elide: Text.ElideRight

@@ -57,6 +57,7 @@ T.Button {
                 width: Math.min(implicitWidth,
                                 Math.max(0, control.availableWidth - content.iconPart))
                 text: control.text
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.accent
                 elide: Text.ElideRight

@@ -1,14 +1,15 @@
 pragma Singleton
 import QtQuick
-import Drumvolta
 
 // The look shared by every view: the app's background colour and the colours made from it,
 // sizes for touch, corner radii and the fonts. Views read it as Theme.<name>.
 QtObject {
     id: theme
 
-    // The cage app's background colour, chosen in the settings.
-    readonly property color background: DrumvoltaApp.backgroundColor
+    // The cage app's background colour, chosen in the settings. The app's window binds it to
+    // the app controller's; a window shown without one (a notice before the app starts) keeps
+    // the default colour.
+    property color background: "#009688"
     readonly property color backgroundDark: Qt.darker(background, 1.35)
     readonly property color backgroundLight: Qt.lighter(background, 1.25)
     // Text and icons drawn straight on the background colour.

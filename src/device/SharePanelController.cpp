@@ -1,6 +1,7 @@
 #include "device/SharePanelController.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,7 +9,9 @@
 #include <QMimeData>
 #include <QStandardPaths>
 
+#include "device/PelmoraToast.h"
 #include "platform/DeviceServices.h"
+#include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "text/TextProvider.h"
@@ -45,6 +48,22 @@ QUrl SharePanelController::SaveFolder() const {
         }
     }
     return {};
+}
+
+bool SharePanelController::ChooseCopyDestination(QObject* saveDialog) {
+    const QUrl folder = SaveFolder();
+    if (saveDialog) {
+        saveDialog->setProperty("currentFolder", folder);
+        saveDialog->setProperty(
+            "selectedFile", QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(
+                                QFileInfo(subject.isEmpty() ? filePath : subject).fileName())));
+    }
+    if (!FilePicker::OpenDialog(saveDialog)) {
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveDialogUnavailable")));
+        return false;
+    }
+    SetStatus(QString());
+    return true;
 }
 
 bool SharePanelController::SaveCopy(const QUrl& destination) {
@@ -92,7 +111,14 @@ bool SharePanelController::OpenFolder() {
     if (filePath.isEmpty() || !QFileInfo(folder).isDir()) {
         return false;
     }
-    return DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder));
+    if (DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder))) {
+        return true;
+    }
+    // No file manager to open it with: the user can still go there by its path.
+    if (PelmoraToast* toast = PelmoraToast::Instance()) {
+        toast->ShowToast(QDir::toNativeSeparators(folder), false);
+    }
+    return false;
 }
 
 void SharePanelController::Close() {

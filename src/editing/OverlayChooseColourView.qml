@@ -14,6 +14,7 @@ Item {
         id: frame
         anchors.fill: parent
         tabController: root.controller.tabController
+        lowerSheet: root.controller.livePreview
         tabIcon: Component {
             Item {
                 id: tabIconItem
@@ -64,6 +65,8 @@ Item {
             anchors.fill: parent
             visible: palette !== null
             palette: root.controller.paletteContent
+            // The lower sheet is shallow: smaller swatches keep the palette in sight.
+            columns: root.controller.livePreview ? 7 : 5
             interactive: root.controller.verticalScrollEnabled
         }
 

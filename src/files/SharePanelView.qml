@@ -57,6 +57,7 @@ Item {
             Label {
                 objectName: "sharePanelTitle"
                 text: root.controller ? root.controller.title : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
             }
@@ -77,6 +78,7 @@ Item {
                 objectName: "sharePanelSubject"
                 Layout.fillWidth: true
                 text: root.controller ? root.controller.subject : ""
+                textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideMiddle
             }
@@ -86,6 +88,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.text : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 opacity: 0.8
             }
@@ -95,6 +98,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.status : ""
+                textFormat: Text.PlainText
                 color: Material.accent
                 wrapMode: Text.Wrap
             }
@@ -107,12 +111,7 @@ Item {
                     objectName: "sharePanelSaveButton"
                     text: Texts.get("SharePanelSaveCopy", Texts.revision)
                     highlighted: true
-                    onClicked: {
-                        saveDialog.currentFolder = root.controller.saveFolder;
-                        saveDialog.selectedFile = String(root.controller.saveFolder) + "/"
-                                + root.controller.subject;
-                        saveDialog.open();
-                    }
+                    onClicked: root.controller.ChooseCopyDestination(saveDialog)
                 }
                 Button {
                     objectName: "sharePanelCopyButton"
@@ -142,6 +141,7 @@ Item {
         objectName: "sharePanelSaveDialog"
         title: Texts.get("SharePanelSaveCopyTitle", Texts.revision)
         fileMode: FileDialog.SaveFile
+        acceptLabel: Texts.get("SharePanelSave", Texts.revision)
         onAccepted: root.controller.SaveCopy(selectedFile)
     }
 }

@@ -14,7 +14,7 @@ View3D {
 
     required property DrumViewModel drum
     // Behind the drum: the screen's background colour.
-    required property color backgroundColor
+    property color backgroundColor: Theme.background
 
     readonly property real outerRadius: view.drum.drumInnerRadius + view.drum.drumWallThickness
     readonly property real outerHalfDepth: view.drum.drumInnerHalfDepth

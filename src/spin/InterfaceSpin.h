@@ -23,6 +23,7 @@ Q_MOC_INCLUDE("spin/ResultBallController.h")
 Q_MOC_INCLUDE("spin/ResultOverlayController.h")
 
 class AudioElement;
+class Ball;
 class DrumRig;
 class DrumViewModel;
 class OverlaySpinMenuController;
@@ -57,6 +58,8 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(
         int resultTextVerticalAlignment READ ResultTextVerticalAlignment NOTIFY resultChanged)
     Q_PROPERTY(QColor resultBallColor READ ResultBallQColor NOTIFY resultChanged)
+    // What the result text is drawn on (ResultLabelColour).
+    Q_PROPERTY(QColor resultLabelColor READ ResultLabelQColor NOTIFY resultChanged)
     Q_PROPERTY(QUrl resultPicture READ ResultPicture NOTIFY resultChanged)
     Q_PROPERTY(bool resultPictureVisible READ ResultPictureVisible NOTIFY resultChanged)
     Q_PROPERTY(bool shareButtonVisible READ ShareButtonVisible NOTIFY shareButtonChanged)
@@ -82,6 +85,9 @@ public:
     static constexpr float LOADED_BALL_HEIGHT = -0.5f;
     static constexpr double LOAD_POLL_SECONDS = 0.1;
     static constexpr double LOADED_WAIT_SECONDS = 1.0;
+    // A drawn ball that has not reached the out trigger after this much simulated time
+    // (stuck in the hole, or out of the world) is taken out as the result all the same.
+    static constexpr double DRAWN_BALL_TIMEOUT_SECONDS = 5.0;
     static constexpr double RESULT_SWIPE_DELAY_SECONDS = 0.25;
     static constexpr double RESULT_OPEN_SECONDS = 1.0;
     static constexpr double RESULT_SOUND_WAIT_SECONDS = 2.0;
@@ -156,6 +162,11 @@ public:
     QColor ResultTextQColor() const;
     int ResultTextVerticalAlignment() const { return resultTextVerticalAlignment; }
     QColor ResultBallQColor() const;
+    // The ball colour, which the user chose the text colour to stand on, while the two read
+    // apart (3:1, the text is large); otherwise black or white, whichever the text reads
+    // best on, so that no choice of colours hides the result.
+    Color ResultLabelColour() const;
+    QColor ResultLabelQColor() const;
     QUrl ResultPicture() const { return resultPicture; }
     bool ResultPictureVisible() const { return resultPictureVisible; }
     bool ShareButtonVisible() const { return shareButtonVisible; }
@@ -182,9 +193,13 @@ protected:
     void Update() override;
 
 private:
+    // The ball index of every copy that goes into the drum, in stored order: all of them, or
+    // MAX_BALLS chosen uniformly at random among all copies when there are more.
+    QList<int> CopiesForTheDrum() const;
     Routine LoadBalls();
     void Spin();
     void ExtractBall();
+    void TakeOutStuckBall();
     Routine ShowResult(std::shared_ptr<UserCageBall> ball);
     Routine PlayResultSound(std::shared_ptr<AudioElement> element);
     void HideResult();
@@ -222,6 +237,8 @@ private:
     QVector3D deltaAcceleration;
     double timeLastShake = 0.0;
     bool resultPending = false;
+    QPointer<Ball> drawnBall;  // on its way to the out trigger
+    double drawnAtSimulatedSeconds = 0.0;
 
     // Desktop shakes.
     bool desktopShake = false;

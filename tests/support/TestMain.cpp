@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestChild.h"
+
 // The app's QML module is a static library: its types register only when its plugin is
 // linked in, which this does for every test program.
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
@@ -21,5 +23,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Pelmora");
     QCoreApplication::setApplicationName("DrumvoltaTests");
+    if (const std::optional<int> code = RunRequestedTestChild()) {
+        return *code;
+    }
     return RUN_ALL_TESTS();
 }

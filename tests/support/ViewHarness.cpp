@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -71,6 +72,9 @@ bool ViewHarness::Start(const QString& firstScene) {
     services->LoadFirstScene(firstScene);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (networkFactory) {
+        engine->setNetworkAccessManagerFactory(networkFactory);
+    }
     SpriteImageProvider::Install(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine->rootObjects().isEmpty()) {

@@ -158,10 +158,20 @@ const QStringList kAppIds = {"AboutThanks",
                              "TouchToEdit"};
 
 // Ids whose text the code makes rather than reads as it stands in a table.
-// The app's own additions for this desktop (a shake hint for computers without a sensor, the
-// share panel) and for texts the views show besides the tables' (OK, the delete entry, the
-// message about a damaged store).
+// The app's own additions: a shake hint for computers without a sensor, the notice of a data
+// folder in use, the cage file's size and text limits, the desktop's share panel, and texts the
+// views showed besides the tables (OK, the delete entry, the message about a damaged store).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
+                                    "FolderInUseTitle",
+                                    "FolderInUseMessage",
+                                    "FolderInUseFolder",
+                                    "FolderInUseClose",
+                                    "ExportErrorTooLarge",
+                                    "ImportErrorTooLarge",
+                                    "TemplateImportWarningBallTextCut",
+                                    "TemplateImportWarningCopiesSet",
+                                    "TemplateImportWarningNameCut",
+                                    "TemplateImportWarningSoundNameCut",
                                     "CageOptionDelete",
                                     "Ok",
                                     "SharePanelClose",
@@ -170,8 +180,10 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "SharePanelCopyPictureFailed",
                                     "SharePanelFileGone",
                                     "SharePanelOpenFolder",
+                                    "SharePanelSave",
                                     "SharePanelSaveCopy",
                                     "SharePanelSaveCopyTitle",
+                                    "SharePanelSaveDialogUnavailable",
                                     "SharePanelSaveFailed",
                                     "SharePanelSavedAs",
                                     "SharePanelTitleFile",

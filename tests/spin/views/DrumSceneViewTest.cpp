@@ -71,10 +71,8 @@ protected:
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         SpriteImageProvider::Install(*view->engine());
-        // Behind the drum, the app's default colour.
         view->setInitialProperties(
-            {{QStringLiteral("drum"), QVariant::fromValue<QObject*>(model.get())},
-             {QStringLiteral("backgroundColor"), QColor(QStringLiteral("#009688"))}});
+            {{QStringLiteral("drum"), QVariant::fromValue<QObject*>(model.get())}});
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(450, 800);
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/spin/DrumScene.qml")));

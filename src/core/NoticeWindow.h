@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "text/PelmoraLanguage.h"
+
+class QQmlApplicationEngine;
+
+// A window of its own for a launch that cannot run, shown instead of the app's screens.
+class NoticeWindow {
+public:
+    NoticeWindow() = delete;
+
+    // The data folder is held by a running app that does not take files: says so, in
+    // `language`, with the folder's path. The engine owns the window; none when the window
+    // could not be made.
+    static std::unique_ptr<QQmlApplicationEngine> ShowFolderInUse(const QString& folder,
+                                                                  PelmoraLanguage language);
+};
