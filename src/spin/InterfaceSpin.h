@@ -41,7 +41,7 @@ class InterfaceSpin : public InterfaceScene {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are made by the scene manager")
-    Q_PROPERTY(int cageState READ CageStateValue NOTIFY cageStateChanged)
+    Q_PROPERTY(CageState cageState READ GetCageState NOTIFY cageStateChanged)
     Q_PROPERTY(DrumViewModel* drumView READ DrumView CONSTANT)
     Q_PROPERTY(ResultOverlayController* resultOverlay READ ResultOverlay CONSTANT)
     Q_PROPERTY(OverlaySpinMenuController* spinMenu READ SpinMenu CONSTANT)

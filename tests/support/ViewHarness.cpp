@@ -11,14 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "core/DrumvoltaApp.h"
-#include "device/DesktopShareSheet.h"
-#include "device/PelmoraToast.h"
-#include "device/SharePanelController.h"
-#include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
-#include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SpriteImageProvider.h"
