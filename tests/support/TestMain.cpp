@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +17,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Pelmora");
     QCoreApplication::setApplicationName("DrumvoltaTests");
+    if (const int code = ChildProcess::RunIfChild(); code >= 0) {
+        return code;
+    }
     return RUN_ALL_TESTS();
 }
