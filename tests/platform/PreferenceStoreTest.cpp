@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <random>
 #include <thread>
 #include <variant>
 
+#include "ChildProcess.h"
 #include "TempDataDir.h"
 #include "platform/PreferenceStore.h"
 
@@ -355,6 +358,8 @@ TEST_P(StoreFaultTest, FailedWriteLeavesFileAndMirrorAsTheyWere) {
     const FaultCase& c = GetParam();
     const QString big(300 * 1024, QLatin1Char('x'));  // needs pages the limits do not allow
     StoreWarnings warnings;
+    std::vector<PreferenceStore::Failure> told;
+    store->SetWriteFailureHandler([&told](PreferenceStore::Failure f) { told.push_back(f); });
     {
         FaultInjector fault(c.fault, db, path);
         if (c.inTransaction) {
@@ -376,6 +381,12 @@ TEST_P(StoreFaultTest, FailedWriteLeavesFileAndMirrorAsTheyWere) {
         EXPECT_EQ(store->GetInt(QStringLiteral("n")), 1);
     }
     EXPECT_EQ(warnings.Count(), 1);
+    // Told once, with the reason: a full disk, or an I/O error of no known kind.
+    const PreferenceStore::Failure reason = c.fault == Fault::DiskFull
+                                                ? PreferenceStore::Failure::NoSpace
+                                                : PreferenceStore::Failure::Other;
+    EXPECT_EQ(told, std::vector<PreferenceStore::Failure>{reason});
+    EXPECT_EQ(store->LastWriteFailure(), reason);
     EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
     ExpectStartingData();
     EXPECT_TRUE(store->SetString(QStringLiteral("a"), big));  // writes work again
@@ -660,6 +671,89 @@ TEST(StoreOpenTest, UnusableLocationGivesNoStoreAndAnError) {
         EXPECT_FALSE(result.error.isEmpty());
     }
     EXPECT_TRUE(QFileInfo(dir.File(QStringLiteral("not-a-folder"))).isFile());  // left alone
+}
+
+using Failure = PreferenceStore::Failure;
+
+// Opens the store at arguments[0] as another user when run as root (nothing is read-only to
+// root), tries one write, and says what came of it.
+int OpenStoreAsAnotherUser(const QStringList& arguments) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        return 3;
+    }
+    PreferenceStore::OpenResult result;
+    auto store = PreferenceStore::Open(arguments.value(0), &result);
+    int told = 0;
+    bool wrote = false;
+    if (store) {
+        store->SetWriteFailureHandler([&told](Failure) { ++told; });
+        wrote = store->SetString(QStringLiteral("a"), QStringLiteral("new"));
+    }
+    std::printf("ok=%d readOnly=%d failure=%d a=%s wrote=%d told=%d last=%d\n", int(result.ok),
+                int(result.readOnly), int(result.failure),
+                store ? qPrintable(store->GetString(QStringLiteral("a"))) : "-", int(wrote), told,
+                store ? int(store->LastWriteFailure()) : -1);
+    return 0;
+}
+DRUMVOLTA_CHILD_ENTRY("open-store-as-another-user", OpenStoreAsAnotherUser);
+
+// A folder nobody but its owner may write: made read-only, or, for a test run as root, left
+// to root and opened by another user.
+void MakeReadOnlyForTheChild(const QString& folder) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), geteuid() == 0 ? 0755 : 0555), 0);
+}
+
+TEST(StoreOpenTest, AReadOnlyFolderOpensItsStoreForReadingAndRefusesWrites) {
+    const struct {
+        const char* name;
+        bool withStore;
+        const char* expected;
+    } cases[] = {
+        {"with a store", true,
+         "ok=1 readOnly=1 failure=2 a=old wrote=0 told=1 last=2"},  // 2: Failure::ReadOnly
+        {"without one", false, "ok=0 readOnly=0 failure=2 a=- wrote=0 told=0 last=-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataDir dir;
+        const QString path = dir.File(QStringLiteral("prefs.db"));
+        if (c.withStore) {
+            auto store = PreferenceStore::Open(path);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->SetString(QStringLiteral("a"), QStringLiteral("old")));
+        }
+        MakeReadOnlyForTheChild(dir.Path());
+        const ChildProcess::Result run = ChildProcess::Run("open-store-as-another-user", {path});
+        ::chmod(QFile::encodeName(dir.Path()).constData(), 0700);
+        ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String(c.expected))) << run.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));  // nothing written
+    }
+}
+
+int NoRoomForPages(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    return sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+}
+
+TEST(StoreOpenTest, AStoreThatCannotOpenSaysWhy) {
+    TempDataDir dir;
+    // A folder where the file should be.
+    const QString folder = dir.File(QStringLiteral("prefs.db"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PreferenceStore::OpenResult result;
+    EXPECT_EQ(PreferenceStore::Open(folder, &result), nullptr);
+    EXPECT_EQ(result.failure, Failure::FolderInTheWay);
+    EXPECT_TRUE(QFileInfo(folder).isDir());  // left alone
+
+    // A new store on a full disk: SQLite may not give the file a single page.
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&NoRoomForPages));
+    const QString fresh = dir.File(QStringLiteral("fresh.db"));
+    auto full = PreferenceStore::Open(fresh, &result);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&NoRoomForPages));
+    EXPECT_EQ(full, nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, Failure::NoSpace) << result.error.toStdString();
 }
 
 // Starts a writer of `generation`; answers once it has opened the store and begins writing.
