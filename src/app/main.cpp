@@ -16,6 +16,7 @@
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "core/StoreFailureController.h"
 #include "files/FileOpenHelper.h"
 #include "device/DesktopShareSheet.h"
 #include "device/SharePanelController.h"
@@ -86,7 +87,7 @@ int main(int argc, char* argv[]) {
     AppServices services(options);
     if (!services.IsOk()) {
         std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");
-        return 1;
+        return StoreFailureController::ShowWindow(services.StoreFailure(), Files::DataFolder());
     }
 
     QQmlApplicationEngine engine;

@@ -4,8 +4,11 @@
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "core/StoreMessages.h"
 #include "files/UserCageImporterExporter.h"
+#include "platform/PreferenceStore.h"
 #include "text/TextProvider.h"
+#include "tools/Tools.h"
 
 InterfaceImport::InterfaceImport(QObject* parent) : InterfaceScene(parent) {}
 
@@ -62,8 +65,20 @@ void InterfaceImport::OnCageImported(std::shared_ptr<UserCage> cage, QStringList
             }
             return;
         }
-        // The cage was read but could not be stored: reporting success would lose it.
-        ShowResult(ImportResult::Error, {});
+        // The cage was read but could not be stored: reporting success would lose it. Its
+        // pictures were written for it alone, and nothing names them now.
+        for (int b = 0; b < cage->GetNumberOfBalls(); ++b) {
+            if (cage->GetBallAt(b)->HasPicture()) {
+                Tools::DeleteImageFile(cage->GetBallAt(b)->PicturePath());
+            }
+        }
+        if (cage->HasPicture()) {
+            Tools::DeleteImageFile(cage->PicturePath());
+        }
+        const PreferenceStore* preferences = PreferenceStore::Instance();
+        ShowResult(ImportResult::Error,
+                   {StoreMessages::ChangeNotKept(preferences ? preferences->LastWriteFailure()
+                                                             : PreferenceStore::Failure::Other)});
         return;
     }
     if (errorMessages.isEmpty()) {

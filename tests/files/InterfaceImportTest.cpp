@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QThread>
 
 #include <memory>
@@ -119,6 +123,73 @@ TEST_F(ImportScreenTest, BackReturnsToTheCageListAndKeepsAnImportedCage) {
     services->Loop().RunFrames(2);
     EXPECT_EQ(services->Scenes().ActiveSceneName(), "CageList");
     EXPECT_EQ(services->CageStore().GetNumCages(), 1);
+}
+
+sqlite3* g_lastOpened = nullptr;
+int RememberConnection(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    g_lastOpened = db;
+    return SQLITE_OK;
+}
+
+// A cage file of `balls` balls, the first with a picture.
+QByteArray BigCageFile(int balls) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    QByteArray file = "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
+                      "platform:android\nname:QmlnIGNhZ2U=\ncolor:FFFFFFFF\nnumberofballs:" +
+                      QByteArray::number(balls) + "\norder:";
+    for (int b = 0; b < balls; ++b) {
+        file += (b ? "," : "") + QByteArray::number(b);
+    }
+    file += "\n";
+    for (int b = 0; b < balls; ++b) {
+        const QByteArray n = "ball" + QByteArray::number(b);
+        file += n + "text:" + QByteArray::number(b).toBase64() + "\n" + n + "color:FF0000FF\n" +
+                n + "picture:" + (b == 0 ? buffer.data().toBase64() : QByteArray()) + "\n" + n +
+                "sound:Stock/Tada\n" + n + "resulttextalignment:middle\n" + n +
+                "numcopies:1\n" + n + "textcolor:000000FF\n";
+    }
+    return file + "picture:";
+}
+
+// The disk fills up before the cage is stored: the reason is given and the picture the
+// import wrote goes again.
+TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    AppServices::Options options;
+    options.seed = 2;
+    services = std::make_unique<AppServices>(options);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    ASSERT_NE(g_lastOpened, nullptr);
+    for (const char* name : {"CageList", "Spin"}) {
+        services->Scenes().Register(name, [] { return new Behaviour(); });
+    }
+    services->LoadFirstScene("Start");
+    services->Loop().RunFrames(3);
+    // No page more than the store has now.
+    ASSERT_EQ(sqlite3_exec(g_lastOpened, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    const QString path = data.File("incoming.vqx");
+    ASSERT_TRUE(Files::WriteBytes(path, BigCageFile(300)));
+    services->App().OnOpenWithUrl(path);
+    services->Loop().RunFrames(1);
+    auto* screen = qobject_cast<InterfaceImport*>(services->Scenes().CurrentController());
+    ASSERT_NE(screen, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (!screen->ResultsVisible() && clock.elapsed() < 20000) {
+        services->Loop().RunFrames(1);
+        QThread::msleep(1);
+    }
+    services->Loop().RunFrames(1);
+    EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Error));
+    EXPECT_EQ(screen->ResultDetails(), "- Not saved: the disk is full.\n");
+    EXPECT_EQ(services->CageStore().GetNumCages(), 0);
+    const QStringList pictures =
+        QDir(Files::DataFolder()).entryList({QStringLiteral("image-*")}, QDir::Files);
+    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(' ').toStdString();
 }
 
 TEST(ImportScreen, DetailsAreOneDashLinePerMessage) {
