@@ -86,6 +86,8 @@ Item {
                 visible: text !== ""
                 text: root.controller ? root.controller.text : ""
                 wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
                 opacity: 0.8
             }
 
