@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Drumvolta
 
 // Shown instead of the app when its data cannot be opened (StoreFailureController): why, and

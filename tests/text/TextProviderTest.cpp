@@ -158,8 +158,15 @@ const QStringList kAppIds = {"AboutThanks",
                              "TouchToEdit"};
 
 // Ids whose text the code makes rather than reads as it stands in a table.
-// The app's own additions for this desktop (a shake hint for computers without a sensor).
-const QStringList kDesktopAppIds = {"SpinShakeHintDesktop"};
+// The app's own additions for this desktop (a shake hint for computers without a sensor),
+// and what it tells about its store: damaged, read-only, full, or not to be opened at all.
+const QStringList kDesktopAppIds = {
+    "SpinShakeHintDesktop",       "StoreChangeNotKeptNoSpace", "StoreChangeNotKeptOther",
+    "StoreChangeNotKeptReadOnly", "StoreErrorClose",           "StoreErrorDamaged",
+    "StoreErrorDataFolder",       "StoreErrorFolderInTheWay",  "StoreErrorNoSpace",
+    "StoreErrorOther",            "StoreErrorReadOnly",        "StoreErrorTitle",
+    "StoreNoSpaceNotice",         "StoreReadOnlyNotice",       "StoreRecovered",
+    "StoreRecoveredNone"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
