@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -11,12 +13,14 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "core/AppServices.h"
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
+#include "core/NoticeWindow.h"
+#include "core/StoreMessages.h"
 #include "core/Scenes.h"
-#include "core/StoreFailureController.h"
 #include "files/FileOpenHelper.h"
 #include "device/DesktopShareSheet.h"
 #include "device/SharePanelController.h"
@@ -29,11 +33,45 @@
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
+#include "text/PelmoraLanguageTools.h"
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
+
+namespace {
+
+// The data folder is held by an app that does not take files: say so in a window instead of
+// running beside it. The running app owns the store, so the device's language is used.
+int ShowFolderInUse(QGuiApplication& application, const QString& folder) {
+    std::fprintf(stderr, "drumvolta: the data folder %s is in use by an app that does not answer\n",
+                 qPrintable(folder));
+    const auto window =
+        NoticeWindow::ShowFolderInUse(folder, PelmoraLanguageTools::Convert(QLocale::system()));
+    if (window) {
+        application.exec();
+    }
+    return 1;
+}
+
+// Not even a fresh store can be opened: say why in a window instead of ending with a line on
+// stderr. The app's language is in that store, so the device's is used.
+int ShowStoreFailure(QGuiApplication& application, PreferenceStore::Failure failure,
+                     const QString& folder) {
+    const PelmoraLanguage language = StoreMessages::DeviceLanguage();
+    qCCritical(lcApp).noquote() << StoreMessages::OpenFailureTitle(language) << "-"
+                                << StoreMessages::OpenFailureReason(failure, language)
+                                << "- data folder:" << folder;
+    const auto window = NoticeWindow::ShowStoreFailure(failure, folder, language);
+    if (window) {
+        application.exec();
+    }
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
@@ -70,10 +108,46 @@ int main(int argc, char* argv[]) {
     const QString fileToOpen =
         positional.isEmpty() ? QString() : QFileInfo(positional.first()).absoluteFilePath();
 
-    // One running app per data folder: a second launch hands its file over and ends.
-    SingleInstance single(SingleInstance::ServerNameFor(Files::DataFolder()));
-    if (!parser.isSet(demo) && single.HandOverToRunningInstance(fileToOpen)) {
-        return 0;
+    // Files opened with the app, this launch's and those later launches hand over, in the
+    // order they came; they go to the import screen once the app has started.
+    QStringList filesToOpen;
+    if (!fileToOpen.isEmpty()) {
+        filesToOpen.append(fileToOpen);
+    }
+    QPointer<QQuickWindow> window;
+    const bool isDemo = parser.isSet(demo);
+    // One running app per data folder, decided before the store is opened: a second launch
+    // hands its file over and ends.
+    SingleInstance single(Files::DataFolder());
+    SingleInstance::Receiver receiver;
+    if (!isDemo) {
+        receiver = [&filesToOpen, &window](const QString& path) {
+            if (!path.isEmpty()) {
+                filesToOpen.append(path);
+            }
+            if (window) {
+                window->raise();
+                window->requestActivate();
+            }
+        };
+    }
+    switch (single.ClaimFolder(fileToOpen, std::move(receiver), !isDemo)) {
+        case SingleInstance::Claim::Running:
+            break;
+        case SingleInstance::Claim::HandedOver:
+            return 0;
+        case SingleInstance::Claim::NotAnswering:
+            if (isDemo) {
+                std::fprintf(stderr, "drumvolta: the data folder %s is in use by a running app\n",
+                             qPrintable(Files::DataFolder()));
+                return 1;
+            }
+            return ShowFolderInUse(application, Files::DataFolder());
+        case SingleInstance::Claim::Unlockable:
+            // Nothing can be written there either; the store says so when it opens.
+            std::fprintf(stderr, "drumvolta: the data folder %s cannot be locked\n",
+                         qPrintable(Files::DataFolder()));
+            break;
     }
     if (parser.isSet(seed)) {
         bool ok = false;
@@ -87,7 +161,7 @@ int main(int argc, char* argv[]) {
     AppServices services(options);
     if (!services.IsOk()) {
         std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");
-        return StoreFailureController::ShowWindow(services.StoreFailure(), Files::DataFolder());
+        return ShowStoreFailure(application, services.StoreFailure(), Files::DataFolder());
     }
 
     QQmlApplicationEngine engine;
@@ -103,16 +177,16 @@ int main(int argc, char* argv[]) {
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window) {
         return 1;
     }
 
     Screen::SetSize(window->width(), window->height());
-    QObject::connect(window, &QWindow::widthChanged, [window] {
+    QObject::connect(window, &QWindow::widthChanged, [&window] {
         Screen::SetSize(window->width(), window->height());
     });
-    QObject::connect(window, &QWindow::heightChanged, [window] {
+    QObject::connect(window, &QWindow::heightChanged, [&window] {
         Screen::SetSize(window->width(), window->height());
     });
     Screen::SetDpi(window->screen() ? float(window->screen()->physicalDotsPerInch()) : 160.0f);
@@ -134,24 +208,14 @@ int main(int argc, char* argv[]) {
 
     services.LoadFirstScene(Scenes::START);
 
-    // Files opened with the app go to the import screen once the app has started.
     FileOpenHelper& fileOpener = services.Files();
-    FrameLoop::Subscription openStartFile;
-    if (!fileToOpen.isEmpty()) {
-        openStartFile = loop.Subscribe(FrameStage::EndOfFrame, [&] {
-            if (services.App().IsInitialized()) {
-                fileOpener.OnOpenWithUrl(fileToOpen);
-                openStartFile.Reset();
+    const FrameLoop::Subscription openFiles = loop.Subscribe(FrameStage::EndOfFrame, [&] {
+        if (services.App().IsInitialized() && !filesToOpen.isEmpty()) {
+            for (const QString& path : std::exchange(filesToOpen, QStringList())) {
+                fileOpener.OnOpenWithUrl(path);
             }
-        });
-    }
-    if (!parser.isSet(demo)) {
-        single.Listen([&fileOpener, window](const QString& path) {
-            fileOpener.OnOpenWithUrl(path);
-            window->raise();
-            window->requestActivate();
-        });
-    }
+        }
+    });
 
     std::unique_ptr<DemoRun> demoRun;
     FrameLoop::Subscription demoStep;

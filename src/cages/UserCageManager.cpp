@@ -435,12 +435,9 @@ bool UserCageManager::Save(int cageIndex, std::shared_ptr<UserCage> cage) {
         }
         WriteSlot(*store, cageIndex, *cage);
         if (!transaction.Commit()) {
+            // The screens hold the records: the slot keeps the one it had, untouched, even
+            // when the caller edited that very record before saving it.
             qCWarning(lcCages) << "saving cage" << cageIndex << "failed; the store is unchanged";
-            // The caller may have edited the stored record itself before saving it: put back
-            // what the store still holds.
-            if (replacing && cages.at(cageIndex) == cage) {
-                cages[cageIndex] = ReadCage(*store, cageIndex, false);
-            }
             return false;
         }
     }

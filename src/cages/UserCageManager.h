@@ -19,13 +19,20 @@ class PreferenceStore;
 // `cageOrder` is the order in which the cage list shows them.
 //
 // Every change that writes more than one key is one store transaction, so a crash leaves
-// the state before or after it. When a commit fails, the records are left (or put back) as
-// the store holds them, the failure is logged, and the operation answers false. Picture
-// files are deleted only once the store no longer names them.
+// the state before or after it. When a commit fails, the failure is logged, the operation
+// answers false, and the manager leaves its records as they were: the same objects, which
+// the screens hold, with what it changed in them put back. A record that a caller edited
+// itself before a failed save keeps the caller's edits (the caller may save it again).
+// Picture files are deleted only once the store no longer names them.
 class UserCageManager : public Behaviour {
     Q_OBJECT
 public:
     static constexpr int MAX_BALLS = 500;
+    // A ball never needs more copies than the drum holds balls.
+    static constexpr int MAX_BALL_COPIES = MAX_BALLS;
+    // The longest cage name, ball text or sound name: longer texts only cost memory and
+    // layout time on every screen that shows them.
+    static constexpr int MAX_TEXT_LENGTH = 1000;
 
     static constexpr QLatin1String ROUTE_ORDER{"order"};
     static constexpr QLatin1String ROUTE_CAGES{"cages"};

@@ -9,11 +9,13 @@
 #include "core/PelmoraApp.h"
 #include "core/Scenes.h"
 #include "editing/InterfaceCages.h"
+#include "editing/InterfaceFastCage.h"
 #include "editing/InterfaceStockCageList.h"
 #include "editing/OverlayAddCageController.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "screens/InterfaceSettings.h"
 #include "spin/InterfaceSpin.h"
 
 DemoRun::DemoRun(QString folder, Capture capture, QObject* parent)
@@ -129,6 +131,99 @@ Routine DemoRun::Walk() {
         });
         co_await Shot(QStringLiteral("cagelist"));
     }
+    co_await FastCages();
+    co_await SettingsInAnotherLanguage();
     finished = true;
     Application::Quit();
+}
+
+namespace {
+
+// The add overlay of the cage list, opened from wherever the walk is.
+Routine OpenAddOverlay() {
+    PelmoraApp::LoadAppScene(Scenes::CAGELIST);
+    co_await WaitUntil([] {
+        InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
+        return cages && cages->HasStarted();
+    });
+    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
+        if (!cages->IsAddOverlayVisible()) {
+            cages->OnAddCage(int(cages->CageSlotControllers().size()) - 1);
+        }
+    }
+}
+
+const auto fastCageStarted = [] {
+    InterfaceFastCage* fast = Screen<InterfaceFastCage>(Scenes::FASTCAGE);
+    return fast && fast->HasStarted();
+};
+
+}  // namespace
+
+Routine DemoRun::FastCages() {
+    co_await OpenAddOverlay();
+    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
+        cages->OverlayAddNewCageController()->AddFastCageLines();
+    }
+    co_await WaitUntil(fastCageStarted);
+    if (InterfaceFastCage* fast = Screen<InterfaceFastCage>(Scenes::FASTCAGE)) {
+        fast->SetInputTitle(QStringLiteral("Secret Santa"));
+        fast->SetInputChoices(QStringLiteral(
+            "Anna\nBen\nCarla\nDavid\nElif\nFrancesco\nGreta\nHiroshi\nIngrid\nJonas"));
+    }
+    co_await Shot(QStringLiteral("fastcage-lines"));
+
+    co_await OpenAddOverlay();
+    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
+        cages->OverlayAddNewCageController()->AddFastCageNumber();
+    }
+    co_await WaitUntil(fastCageStarted);
+    if (InterfaceFastCage* fast = Screen<InterfaceFastCage>(Scenes::FASTCAGE)) {
+        fast->SetInputTitle(QStringLiteral("Tickets"));
+        for (int i = 0; i < 20; ++i) {
+            fast->OnButtonNumberTo(true, 2.0f);  // held: steps of 10, up to 1-300
+        }
+    }
+    co_await Shot(QStringLiteral("fastcage-numbers"));
+}
+
+Routine DemoRun::SettingsInAnotherLanguage() {
+    PelmoraApp* app = PelmoraApp::Instance();
+    const PelmoraLanguage language = app ? app->Language() : PelmoraLanguage::English;
+    PelmoraApp::LoadAppScene(Scenes::START);
+    co_await WaitUntil([] {
+        InterfaceStart* start = Screen<InterfaceStart>(Scenes::START);
+        return start && start->HasStarted();
+    });
+    if (InterfaceStart* start = Screen<InterfaceStart>(Scenes::START)) {
+        start->ClickSettings();
+    }
+    co_await WaitUntil([] {
+        InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS);
+        return settings && settings->HasStarted();
+    });
+    // German, as a user would choose it: the longest texts of the offered languages.
+    if (InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS)) {
+        for (LanguageToggleController* row : settings->LanguageGroup()->ToggleControllers()) {
+            if (row->Language() == PelmoraLanguage::German) {
+                row->OnClickLabel();
+            }
+        }
+    }
+    co_await Shot(QStringLiteral("settings-de"));
+    if (InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS)) {
+        settings->ClickBack();
+    }
+    co_await WaitUntil([] {
+        InterfaceStart* start = Screen<InterfaceStart>(Scenes::START);
+        return start && start->HasStarted();
+    });
+    co_await Shot(QStringLiteral("start-de"));
+    // The demo leaves the app in the language it found.
+    if (app) {
+        app->SetLanguage(language);
+    }
+    if (StockCageManager* stock = StockCageManager::Instance()) {
+        stock->Initialize();
+    }
 }

@@ -25,6 +25,8 @@ protected:
 private:
     Routine Walk();
     Routine Shot(const QString& name);
+    Routine FastCages();
+    Routine SettingsInAnotherLanguage();
 
     QString folder;
     Capture capture;

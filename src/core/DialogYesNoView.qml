@@ -26,6 +26,7 @@ Item {
             width: parent.width
             topPadding: 8
             text: root.controller.message
+            textFormat: Text.PlainText
             color: Theme.textPrimary
             font.pixelSize: Theme.fontBody + 1
             lineHeight: 1.15

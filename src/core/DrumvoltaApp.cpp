@@ -2,12 +2,17 @@
 
 #include <QColor>
 
+#include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaAppFeatures.h"
 #include "files/FileOpenHelper.h"
+#include "files/InterfaceImport.h"
+#include "files/UserCageImporterExporter.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 
@@ -30,8 +35,10 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
               : DEFAULT_BACKGROUND_COLOR;
     bool ok = true;
     Color color = PelmoraColorTools::StringToColor(background, &ok);
-    // A damaged stored colour would paint every screen transparent black.
-    backgroundColor = ok ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
+    // A damaged stored colour (too short, or not hex) would paint every screen transparent
+    // black; it counts as no colour stored.
+    const bool valid = ok && background.size() >= 6;
+    backgroundColor = valid ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
     emit backgroundColorChanged();
 
     showStartScreen = !store || store->GetString(ROUTE_SETTINGS_SHOW_START_SCREEN, YES) == YES;
@@ -49,6 +56,12 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
     PelmoraToolsPlugin::DisableDeathOnFileUriExposure();
     if (UserCageManager* cages = UserCageManager::Instance()) {
         cages->InitializeUserCageManager();
+        // What an import killed half-way left behind, now that the stored cages are known.
+        QList<std::shared_ptr<UserCage>> stored;
+        for (int i = 0; i < cages->GetNumCages(); ++i) {
+            stored.append(cages->GetCage(i));
+        }
+        UserCageImporterExporter::CleanUpStagingFolder(stored);
     }
     if (FileOpenHelper* files = FileOpenHelper::Instance()) {
         files->SetOpenUrlCallback([this](const QString& url) { OnOpenWithUrl(url); });
@@ -87,8 +100,36 @@ void DrumvoltaApp::OnOpenWithUrl(const QString& url) {
     if (url.isEmpty()) {
         return;
     }
+    if (IsImportRunning()) {
+        // Opening the screen again would abandon the import under way.
+        pendingImports.append(url);
+        qCInfo(lcApp) << "a cage file waits for the import under way:" << url;
+        return;
+    }
     cagePathToImport = url;
     LoadAppScene(Scenes::IMPORT);
+}
+
+bool DrumvoltaApp::IsImportRunning() const {
+    const SceneManager* scenes = SceneManager::Instance();
+    if (!scenes) {
+        return false;
+    }
+    // The latest request of a frame is the screen that comes next.
+    if (!scenes->PendingSceneName().isEmpty()) {
+        return scenes->PendingSceneName() == Scenes::IMPORT;
+    }
+    const auto* screen = qobject_cast<const InterfaceImport*>(scenes->CurrentController());
+    return screen && !screen->ResultsVisible();
+}
+
+bool DrumvoltaApp::StartNextImport() {
+    if (pendingImports.isEmpty()) {
+        return false;
+    }
+    cagePathToImport = pendingImports.takeFirst();
+    LoadAppScene(Scenes::IMPORT);
+    return true;
 }
 
 void DrumvoltaApp::GetShareInfo(const QString& result, QString& shareText, QString& appName) const {

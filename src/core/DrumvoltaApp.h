@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include "core/PelmoraApp.h"
 #include "platform/Color.h"
@@ -52,8 +53,15 @@ public:
     bool ShowStartScreen() const;
     void SetShowStartScreen(bool value);
 
-    // A cage file handed to the app: remember it and open the import screen.
+    // A cage file handed to the app: remember it and open the import screen. One that comes
+    // while an import runs waits for it, so that each gets its own result.
     void OnOpenWithUrl(const QString& url);
+    // True from the moment the import screen is asked for until it shows its result.
+    bool IsImportRunning() const;
+    // Files that came while an import ran, in the order they came.
+    QStringList PendingImports() const { return pendingImports; }
+    // Opens the import screen on the first waiting file; false when none waits.
+    bool StartNextImport();
 
     QString GetSceneToReturnFromAbout() const override { return QStringLiteral("Settings"); }
     void GetShareInfo(const QString& result, QString& shareText, QString& appName) const override;
@@ -90,5 +98,6 @@ private:
     Color backgroundColor;
     bool showStartScreen = true;
     QString cagePathToImport;
+    QStringList pendingImports;
     FastCageType currentFastCageType = FastCageType::LinesCage;
 };

@@ -72,6 +72,7 @@ T.ItemDelegate {
             Text {
                 width: parent.width
                 text: control.title
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
@@ -81,6 +82,7 @@ T.ItemDelegate {
                 width: parent.width
                 visible: text !== ""
                 text: control.subtitle
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight

@@ -5,12 +5,14 @@ import QtQuick.Dialogs
 import Drumvolta
 
 // The app's window: a phone-shaped portrait screen that shows the current scene's view.
-// The content is laid out for a 450-pixel-wide phone and scaled to the window's width.
+// The content is laid out for a 450-pixel-wide phone at least 800 pixels tall, and scaled to
+// fit the window both ways; what is left over shows the background colour on either side.
 ApplicationWindow {
     id: window
 
     readonly property real designWidth: 450
-    readonly property real contentScale: width / designWidth
+    readonly property real designHeight: 800
+    readonly property real contentScale: Math.min(width / designWidth, height / designHeight)
 
     width: 450
     height: 800
@@ -26,6 +28,8 @@ ApplicationWindow {
 
     Item {
         id: content
+        objectName: "windowContent"
+        x: Math.round((window.width - width * scale) / 2)
         width: window.designWidth
         height: window.height / window.contentScale
         scale: window.contentScale
@@ -66,34 +70,29 @@ ApplicationWindow {
             visible: opacity > 0
         }
 
+        SharePanelView {
+            // The desktop's share sheet, over everything but the toasts while it is open: a
+            // toast may answer what was tapped on it.
+            objectName: "sharePanel"
+            anchors.fill: parent
+            controller: typeof sharePanel !== "undefined" ? sharePanel : null
+        }
+
         ToastView {
             // "toast" is the app's toast service; typeof keeps a window without it quiet.
             source: typeof toast !== "undefined" ? toast : null
         }
     }
 
-    SharePanelView {
-        // The desktop's share sheet, over everything while it is open.
-        objectName: "sharePanel"
-        anchors.fill: parent
-        controller: typeof sharePanel !== "undefined" ? sharePanel : null
-    }
-
     // The desktop's file picker: opened when the app asks the platform picker for a file.
     FileDialog {
         id: pickerDialog
+        objectName: "pickerDialog"
         title: "Drumvolta"
         nameFilters: typeof filePicker !== "undefined" ? filePicker.nameFilters : []
         onAccepted: filePicker.Chosen(selectedFile)
         onRejected: filePicker.Cancelled()
-    }
-
-    Connections {
-        target: typeof filePicker !== "undefined" ? filePicker : null
-        function onPendingChanged() {
-            if (filePicker.pending) {
-                pickerDialog.open();
-            }
-        }
+        // The picker opens it, once it knows that it can be shown.
+        Component.onCompleted: if (typeof filePicker !== "undefined") filePicker.AttachDialog(pickerDialog)
     }
 }

@@ -55,6 +55,7 @@ T.Button {
                 visible: control.text !== ""
                 width: Math.min(implicitWidth, Math.max(0, control.availableWidth - parent.parent.iconPart))
                 text: control.text
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.enabled ? control.inkColor : Theme.textSecondary
                 elide: Text.ElideRight

@@ -3,9 +3,11 @@
 #include "core/InterfaceStart.h"
 #include "core/Scenes.h"
 #include "editing/InterfaceCages.h"
+#include "editing/InterfaceFastCage.h"
 #include "editing/InterfaceStockCageList.h"
 #include "files/InterfaceImport.h"
 #include "platform/SceneManager.h"
+#include "screens/InterfaceSettings.h"
 #include "spin/InterfaceSpin.h"
 
 namespace {
@@ -18,9 +20,13 @@ void RegisterAppScenes(SceneManager& scenes) {
     scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
     scenes.Register(Scenes::CAGELIST, [] { return new InterfaceCages(); },
                     View("editing/CageListView.qml"));
+    scenes.Register(Scenes::FASTCAGE, [] { return new InterfaceFastCage(); },
+                    View("editing/FastCageView.qml"));
     scenes.Register(Scenes::STOCKCAGELIST, [] { return new InterfaceStockCageList(); },
                     View("editing/StockCageListView.qml"));
     scenes.Register(Scenes::IMPORT, [] { return new InterfaceImport(); },
                     View("files/ImportView.qml"));
+    scenes.Register(Scenes::SETTINGS, [] { return new InterfaceSettings(); },
+                    View("screens/SettingsView.qml"));
     scenes.Register(Scenes::SPIN, [] { return new InterfaceSpin(); }, View("spin/SpinView.qml"));
 }

@@ -52,6 +52,7 @@ T.Button {
                 visible: control.text !== ""
                 width: Math.min(implicitWidth, Math.max(0, control.availableWidth - parent.parent.iconPart))
                 text: control.text
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.accent
                 elide: Text.ElideRight

@@ -54,14 +54,6 @@ QString StoreMessages::OpenFailureReason(Failure failure, PelmoraLanguage langua
     }
 }
 
-QString StoreMessages::DataFolder(const QString& folder, PelmoraLanguage language) {
-    return Text("StoreErrorDataFolder", language).replace(QStringLiteral("{0}"), folder);
-}
-
-QString StoreMessages::Close(PelmoraLanguage language) {
-    return Text("StoreErrorClose", language);
-}
-
 PelmoraLanguage StoreMessages::DeviceLanguage() {
     const PelmoraLanguage language = PelmoraLanguageTools::Convert(QLocale::system());
     return language == PelmoraLanguage::Unknown ? PelmoraLanguage::English : language;

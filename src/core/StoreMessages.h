@@ -18,12 +18,10 @@ public:
     // The toast for a store opened read-only for `failure` (read-only medium, full disk).
     static QString ReadOnlyNotice(PreferenceStore::Failure failure);
 
-    // The texts of the window shown when no store could be opened. The app's language is
-    // stored in the store itself, so these take the language explicitly.
+    // The heading and the reason of the window shown when no store could be opened. The
+    // app's language is stored in the store itself, so these take the language explicitly.
     static QString OpenFailureTitle(PelmoraLanguage language);
     static QString OpenFailureReason(PreferenceStore::Failure failure, PelmoraLanguage language);
-    static QString DataFolder(const QString& folder, PelmoraLanguage language);
-    static QString Close(PelmoraLanguage language);
     // The language to tell a user whose settings cannot be read: the device's, or English.
     static PelmoraLanguage DeviceLanguage();
 };

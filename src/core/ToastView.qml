@@ -39,6 +39,7 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, root.width - 88)
             text: root.source ? root.source.message : ""
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 16
             wrapMode: Text.Wrap

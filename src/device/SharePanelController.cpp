@@ -1,13 +1,16 @@
 #include "device/SharePanelController.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QFile>
 #include <QMimeData>
 #include <QStandardPaths>
 
+#include "device/PelmoraToast.h"
 #include "platform/DeviceServices.h"
+#include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
@@ -46,6 +49,22 @@ QUrl SharePanelController::SaveFolder() const {
         }
     }
     return {};
+}
+
+bool SharePanelController::ChooseCopyDestination(QObject* saveDialog) {
+    const QUrl folder = SaveFolder();
+    if (saveDialog) {
+        saveDialog->setProperty("currentFolder", folder);
+        saveDialog->setProperty(
+            "selectedFile", QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(
+                                QFileInfo(subject.isEmpty() ? filePath : subject).fileName())));
+    }
+    if (!FilePicker::OpenDialog(saveDialog)) {
+        SetStatus(QStringLiteral("The save dialog cannot be shown"));
+        return false;
+    }
+    SetStatus(QString());
+    return true;
 }
 
 bool SharePanelController::SaveCopy(const QUrl& destination) {
@@ -92,7 +111,14 @@ bool SharePanelController::OpenFolder() {
     if (filePath.isEmpty() || !QFileInfo(folder).isDir()) {
         return false;
     }
-    return DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder));
+    if (DeviceServices::Instance()->OpenUrl(QUrl::fromLocalFile(folder))) {
+        return true;
+    }
+    // No file manager to open it with: the user can still go there by its path.
+    if (PelmoraToast* toast = PelmoraToast::Instance()) {
+        toast->ShowToast(QDir::toNativeSeparators(folder), false);
+    }
+    return false;
 }
 
 void SharePanelController::Close() {

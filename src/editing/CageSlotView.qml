@@ -116,6 +116,7 @@ Item {
                 objectName: "cageNumBalls"
                 width: parent.width
                 text: root.slot.numBalls
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSmall + 1
             }
@@ -199,6 +200,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Texts.get("AddCageTitle", Texts.revision)
+                textFormat: Text.PlainText
                 color: root.ink
                 font.pixelSize: Theme.fontBody + 1
                 font.weight: Font.DemiBold

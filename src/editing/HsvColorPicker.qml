@@ -141,6 +141,7 @@ Item {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "#"
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontHeading
                 color: Theme.textSecondary
             }

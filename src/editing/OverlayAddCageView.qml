@@ -60,6 +60,7 @@ OverlaySheet {
                 anchors.right: chevron.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.text
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontBody + 1
                 font.weight: Font.DemiBold

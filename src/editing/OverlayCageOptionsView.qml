@@ -52,6 +52,7 @@ OverlaySheet {
             Text {
                 width: parent.width
                 text: tile.text
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSmall + 1
                 font.weight: Font.DemiBold

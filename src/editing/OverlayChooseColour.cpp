@@ -48,6 +48,7 @@ void OverlayChooseColour::ShowColorChooser(bool allowCustomColors, const QList<C
     }
     overlayTabController->Initialize([this](int tabIndex) { OnTabLoaded(tabIndex); }, firstTab,
                                      titleFont, overlayBackground, titleText);
+    emit contentChanged();
 }
 
 void OverlayChooseColour::SetActiveToggle(int index) {

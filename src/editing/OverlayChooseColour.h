@@ -27,6 +27,9 @@ class OverlayChooseColour : public Behaviour {
     Q_PROPERTY(QObject* customColorPicker READ CustomColorPickerObject NOTIFY contentChanged)
     Q_PROPERTY(bool verticalScrollEnabled READ VerticalScrollEnabled NOTIFY contentChanged)
     Q_PROPERTY(QColor currentColor READ CurrentQColor NOTIFY currentColorChanged)
+    // The caller shows every change at once (the spin menu's drum): the chooser then leaves
+    // the screen above it in sight.
+    Q_PROPERTY(bool livePreview READ LivePreview NOTIFY contentChanged)
 public:
     static constexpr int TAB_INDEX_STOCK = 0;
     static constexpr int TAB_INDEX_CUSTOM = 1;
@@ -62,6 +65,7 @@ public:
     OverlayChooseColorPaletteController* PaletteController() const { return paletteContent; }
     const QList<Toggle*>& ToggleButtons() const { return toggleButtons; }
     bool VerticalScrollEnabled() const { return scrollVertical; }
+    bool LivePreview() const { return static_cast<bool>(onColorChanged); }
 
     QObject* TabControllerObject() const;
     QObject* PaletteContentObject() const;

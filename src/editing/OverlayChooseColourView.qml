@@ -13,6 +13,7 @@ Item {
         id: frame
         anchors.fill: parent
         tabController: root.controller.tabController
+        lowerSheet: root.controller.livePreview
         tabIcon: Component {
             Item {
                 // iconName and iconColor come from the tab button's Loader.
@@ -59,6 +60,8 @@ Item {
             anchors.fill: parent
             visible: palette !== null
             palette: root.controller.paletteContent
+            // The lower sheet is shallow: smaller swatches keep the palette in sight.
+            columns: root.controller.livePreview ? 7 : 5
             interactive: root.controller.verticalScrollEnabled
         }
 

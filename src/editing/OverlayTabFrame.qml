@@ -11,13 +11,17 @@ Item {
 
     required property QtObject tabController
     property Component tabIcon: null
+    // A sheet over the lower half that leaves the screen above it in sight, undimmed.
+    property bool lowerSheet: false
     default property alias body: bodyArea.data
     readonly property alias bodyItem: bodyArea
 
     Rectangle {
         // Also keeps touches from reaching the screen below.
+        objectName: "overlayBackdrop"
         anchors.fill: parent
-        color: root.tabController.backgroundDimmed ? Theme.dim : "#59000000"
+        color: root.lowerSheet ? "transparent"
+                               : root.tabController.backgroundDimmed ? Theme.dim : "#59000000"
         MouseArea {
             anchors.fill: parent
             onClicked: {}
@@ -30,7 +34,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 14
         anchors.rightMargin: 14
-        anchors.topMargin: 36
+        anchors.topMargin: root.lowerSheet ? parent.height / 2 : 36
         anchors.bottomMargin: 24
         radius: Theme.radius
         color: Theme.surface
@@ -57,6 +61,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.tabController.titleText
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: Theme.fontHeading
                 font.bold: true
@@ -99,6 +104,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: text !== ""
                                 text: tabButton.modelData.text
+                                textFormat: Text.PlainText
                                 color: tabButton.modelData.textColor
                                 font.pixelSize: Theme.fontBody
                                 font.bold: true

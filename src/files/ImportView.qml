@@ -69,6 +69,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.controller.loading && root.controller.ballsToRead > 1
                 text: root.controller.ballsRead + " / " + root.controller.ballsToRead
+                textFormat: Text.PlainText
                 color: "#616161"
             }
 
@@ -79,31 +80,52 @@ Item {
                 spacing: 12
 
                 Rectangle {
-                    Layout.alignment: Qt.AlignHCenter
-                    width: 72
-                    height: 72
-                    radius: 36
-                    color: root.controller.resultColor
-                    Label {
-                        anchors.centerIn: parent
-                        text: ["\u2713", "!", "\u2715"][root.controller.result]
-                        font.pixelSize: 40
-                        font.bold: true
-                        color: root.controller.result === 1 ? "#333333" : "white"
-                    }
-                }
-
-                Label {
-                    objectName: "resultTitle"
+                    // The result's own green, yellow or red, on a panel dark enough for each
+                    // of them to read (4.5:1 at least).
+                    objectName: "resultPanel"
                     Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.controller.resultTitle
-                    font.pixelSize: 20
-                    font.bold: true
-                    // Yellow on white needs a darker edge to stay readable.
-                    color: root.controller.result === 1 ? Qt.darker(root.controller.resultColor, 1.6)
-                                                        : Qt.darker(root.controller.resultColor, 1.25)
+                    implicitHeight: resultColumn.implicitHeight + 40
+                    radius: Theme.radius - 4
+                    color: "#101216"
+
+                    Column {
+                        id: resultColumn
+                        anchors.centerIn: parent
+                        width: parent.width - 32
+                        spacing: 12
+
+                        Rectangle {
+                            objectName: "resultIcon"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 72
+                            height: 72
+                            radius: 36
+                            color: "transparent"
+                            border.width: 4
+                            border.color: root.controller.resultColor
+                            Label {
+                                objectName: "resultIconMark"
+                                anchors.centerIn: parent
+                                text: ["\u2713", "!", "\u2715"][root.controller.result]
+                                textFormat: Text.PlainText
+                                font.pixelSize: 40
+                                font.bold: true
+                                color: root.controller.resultColor
+                            }
+                        }
+
+                        Label {
+                            objectName: "resultTitle"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: root.controller.resultTitle
+                            textFormat: Text.PlainText
+                            font.pixelSize: 20
+                            font.bold: true
+                            color: root.controller.resultColor
+                        }
+                    }
                 }
 
                 Label {

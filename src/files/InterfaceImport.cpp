@@ -56,7 +56,10 @@ void InterfaceImport::OnCageImported(std::shared_ptr<UserCage> cage, QStringList
     UserCageManager* store = UserCageManager::Instance();
     if (cage && store) {
         const int index = store->GetNumCages();
+        // The cage's picture files wait in the staging folder until the store names them; a
+        // kill between the two steps is finished at the next start.
         if (store->Save(index, cage)) {
+            UserCageImporterExporter::PlaceImportedFiles(*cage);
             importedCageIndex = index;
             if (warningMessages.isEmpty()) {
                 ShowResult(ImportResult::Ok, {});
@@ -65,21 +68,17 @@ void InterfaceImport::OnCageImported(std::shared_ptr<UserCage> cage, QStringList
             }
             return;
         }
-        // The cage was read but could not be stored: reporting success would lose it. Its
-        // pictures were written for it alone, and nothing names them now.
-        for (int b = 0; b < cage->GetNumberOfBalls(); ++b) {
-            if (cage->GetBallAt(b)->HasPicture()) {
-                Tools::DeleteImageFile(cage->GetBallAt(b)->PicturePath());
-            }
-        }
-        if (cage->HasPicture()) {
-            Tools::DeleteImageFile(cage->PicturePath());
-        }
+        // The cage was read but could not be stored: reporting success would lose it. The
+        // reason goes with the error, and the files written for it go too.
+        UserCageImporterExporter::DiscardImportedFiles(*cage);
         const PreferenceStore* preferences = PreferenceStore::Instance();
         ShowResult(ImportResult::Error,
                    {StoreMessages::ChangeNotKept(preferences ? preferences->LastWriteFailure()
                                                              : PreferenceStore::Failure::Other)});
         return;
+    }
+    if (cage) {
+        UserCageImporterExporter::DiscardImportedFiles(*cage);
     }
     if (errorMessages.isEmpty()) {
         errorMessages.append(TextProvider::GetText(QStringLiteral("ImportErrorBadFormat")));
@@ -115,9 +114,20 @@ void InterfaceImport::ShowResult(ImportResult value, const QStringList& messages
     emit changed();
 }
 
-void InterfaceImport::ClickBack() { PelmoraApp::LoadAppScene(Scenes::CAGELIST); }
+void InterfaceImport::ClickBack() {
+    // Files handed to the app during this import are imported next, each on its own.
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    if (app && app->StartNextImport()) {
+        return;
+    }
+    PelmoraApp::LoadAppScene(Scenes::CAGELIST);
+}
 
 void InterfaceImport::OnButtonOk() {
+    DrumvoltaApp* waiting = DrumvoltaApp::Instance();
+    if (waiting && waiting->StartNextImport()) {
+        return;
+    }
     if (importedCageIndex == -1) {
         ClickBack();
         return;

@@ -56,6 +56,7 @@ Item {
             Label {
                 objectName: "sharePanelTitle"
                 text: root.controller ? root.controller.title : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
             }
@@ -76,6 +77,7 @@ Item {
                 objectName: "sharePanelSubject"
                 Layout.fillWidth: true
                 text: root.controller ? root.controller.subject : ""
+                textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideMiddle
             }
@@ -85,6 +87,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.text : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
@@ -96,6 +99,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.status : ""
+                textFormat: Text.PlainText
                 color: Material.accent
                 wrapMode: Text.Wrap
             }
@@ -108,12 +112,7 @@ Item {
                     objectName: "sharePanelSaveButton"
                     text: qsTr("Save a copy…")
                     highlighted: true
-                    onClicked: {
-                        saveDialog.currentFolder = root.controller.saveFolder;
-                        saveDialog.selectedFile = root.controller.saveFolder.toString() + "/"
-                                + root.controller.subject;
-                        saveDialog.open();
-                    }
+                    onClicked: root.controller.ChooseCopyDestination(saveDialog)
                 }
                 Button {
                     objectName: "sharePanelCopyButton"
@@ -143,6 +142,7 @@ Item {
         objectName: "sharePanelSaveDialog"
         title: qsTr("Save a copy")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         onAccepted: root.controller.SaveCopy(selectedFile)
     }
 }

@@ -1,7 +1,9 @@
 #include "files/UserCageImporterExporter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -14,6 +16,7 @@
 #include "cages/OrderList.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
 #include "core/PelmoraApp.h"
 #include "platform/Base64.h"
 #include "platform/Files.h"
@@ -37,8 +40,31 @@ QString Text(const char* id) {
     return TextProvider::GetText(QString::fromLatin1(id));
 }
 
-QString FillTemplate(const char* id, const QString& value) {
-    return Text(id).replace(QStringLiteral("{0}"), value);
+QString FillTemplate(const char* id, const QString& value, const QString& second = QString()) {
+    return Text(id).replace(QStringLiteral("{0}"), value).replace(QStringLiteral("{1}"), second);
+}
+
+// Bytes of UTF-8 kept from a long text: always more characters than a text may have, so that
+// a text over the limit still shows as one.
+constexpr qsizetype kTextBytesKept = 4 * (UserCageManager::MAX_TEXT_LENGTH + 2);
+
+// Cuts a text to the longest a text may be, never between the two halves of a surrogate
+// pair; true when it was longer.
+bool CutText(QString& text) {
+    if (text.size() <= UserCageManager::MAX_TEXT_LENGTH) {
+        return false;
+    }
+    qsizetype length = UserCageManager::MAX_TEXT_LENGTH;
+    if (text.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    text.truncate(length);
+    return true;
+}
+
+// The start of a raw value as text; the rest of a long value is never converted.
+QString RawText(QByteArrayView value) {
+    return QString::fromUtf8(value.first(qMin(value.size(), kTextBytesKept)));
 }
 
 // Line breaks would split a raw value into lines of their own.
@@ -47,10 +73,33 @@ QString OneLine(QString text) {
         .replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
-// The text of a text64 value; empty for a value that is not Base64.
+// The text of a text64 value; empty for a value that is not Base64. The whole value is
+// checked, but of a long one only the start is decoded and kept: a name of millions of
+// characters would otherwise cost its size several times over.
 QString DecodeText(QByteArrayView value) {
-    QByteArray bytes;
-    return Base64::Decode(value, bytes) ? QString::fromUtf8(bytes) : QString();
+    constexpr qsizetype kPiece = (kTextBytesKept + 2) / 3 * 4;
+    if (value.size() <= kPiece) {
+        QByteArray bytes;
+        return Base64::Decode(value, bytes) ? QString::fromUtf8(bytes) : QString();
+    }
+    QByteArray kept(kPiece / 4 * 3, Qt::Uninitialized);
+    QByteArray scratch(kPiece / 4 * 3, Qt::Uninitialized);
+    for (qsizetype at = 0; at < value.size(); at += kPiece) {
+        const QByteArrayView piece = value.sliced(at, qMin(kPiece, value.size() - at));
+        // Padding may only close the whole value, not a piece of it.
+        const bool last = at + piece.size() == value.size();
+        QByteArray& out = at == 0 ? kept : scratch;
+        std::size_t written = 0;
+        if ((!last && piece.back() == '=') ||
+            !Base64::DecodeTo(piece.data(), std::size_t(piece.size()),
+                              reinterpret_cast<unsigned char*>(out.data()), &written)) {
+            return {};
+        }
+        if (at == 0) {
+            kept.truncate(qsizetype(written));
+        }
+    }
+    return QString::fromUtf8(kept);
 }
 
 bool IsInDataFolder(const QString& path) {
@@ -139,35 +188,47 @@ void RestorePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPat
 }
 
 // The whole file as UTF-8 bytes. A byte-order mark selects the encoding and is dropped.
+// Another Unicode form is converted as it is read, a piece at a time, so that the file is
+// never held twice.
 bool ReadFileBytes(const QString& path, QByteArray& out) {
-    bool ok = false;
-    out = Files::ReadBytes(path, &ok);
-    if (!ok) {
-        out.clear();
+    out.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    const QByteArray start = file.peek(4);
     const std::optional<QStringConverter::Encoding> encoding =
-        QStringConverter::encodingForData(out);
+        QStringConverter::encodingForData(start);
     if (!encoding || *encoding == QStringConverter::Utf8) {
+        out = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            out.clear();
+            return false;
+        }
         if (out.startsWith("\xEF\xBB\xBF")) {
             out.remove(0, 3);
         }
         return true;
     }
-    // Another Unicode form: converted a piece at a time to keep memory near the file's size.
     QStringDecoder decoder(*encoding);
-    QByteArray utf8;
-    constexpr qsizetype kChunk = 1 << 20;
-    for (qsizetype at = 0; at < out.size(); at += kChunk) {
-        const QString piece =
-            decoder.decode(QByteArrayView(out).sliced(at, qMin(kChunk, out.size() - at)));
-        utf8.append(piece.toUtf8());
+    constexpr qint64 kChunk = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(kChunk);
+        if (piece.isEmpty() || file.error() != QFileDevice::NoError) {
+            out.clear();
+            return false;
+        }
+        out.append(QString(decoder.decode(piece)).toUtf8());
     }
-    out = std::move(utf8);
     if (out.startsWith("\xEF\xBB\xBF")) {
         out.remove(0, 3);
     }
     return true;
+}
+
+// Whether a file of the data folder has the path, or a file of the staging folder its name.
+bool Taken(const QString& path) {
+    return Files::Exists(path) || Files::Exists(UserCageImporterExporter::StagedPath(path));
 }
 
 // A new sound file name that no file has yet.
@@ -178,7 +239,7 @@ QString NewSoundPath(int index, const QString& extension) {
         QLatin1Char('-') + QString::number(index);
     QString path =
         Files::DataFolder() + Files::DirectorySeparator() + stem + QLatin1Char('.') + extension;
-    for (int extra = 1; Files::Exists(path); ++extra) {
+    for (int extra = 1; Taken(path); ++extra) {
         path = Files::DataFolder() + Files::DirectorySeparator() + stem + QLatin1Char('-') +
                QString::number(extra) + QLatin1Char('.') + extension;
     }
@@ -189,10 +250,27 @@ QString NewSoundPath(int index, const QString& extension) {
 // ago in the same second), so an import never replaces a picture some record names.
 Tools::ImageFilePaths NewPicturePaths(int& counter) {
     Tools::ImageFilePaths paths = Tools::GetImageFilePathUsingDate(counter++);
-    while (Files::Exists(paths.big) || Files::Exists(paths.small)) {
+    while (Taken(paths.big) || Taken(paths.small)) {
         paths = Tools::GetImageFilePathUsingDate(counter++);
     }
     return paths;
+}
+
+// The picture files a cage names: every big picture and its small companion.
+QStringList PictureFiles(const UserCage& cage) {
+    QStringList files;
+    const auto add = [&files](const QString& big) {
+        if (!big.isEmpty()) {
+            files << big << Tools::GetSmallImageFileNameFromBigImageFilename(big);
+        }
+    };
+    for (const auto& ball : cage.Balls()) {
+        if (ball) {
+            add(ball->PicturePath());
+        }
+    }
+    add(cage.PicturePath());
+    return files;
 }
 
 // What an import owns while it runs. When the routine is destroyed before it ended, the
@@ -240,21 +318,97 @@ struct ImportState {
 }  // namespace
 
 bool UserCageImporterExporter::IsAllowedSoundExtension(QByteArrayView extension) {
+    if (extension.size() != 3) {
+        return false;
+    }
     const QByteArray lower = extension.toByteArray().toLower();
     return lower == "mp3" || lower == "wav" || lower == "ogg";
 }
 
+QString UserCageImporterExporter::StagingFolder() {
+    return Files::InDataFolder(STAGING_FOLDER_NAME);
+}
+
+QString UserCageImporterExporter::StagedPath(const QString& path) {
+    return StagingFolder() + Files::DirectorySeparator() + QFileInfo(path).fileName();
+}
+
+bool UserCageImporterExporter::PlaceImportedFiles(const UserCage& cage) {
+    bool ok = true;
+    for (const QString& path : PictureFiles(cage)) {
+        const QString staged = StagedPath(path);
+        if (Files::Exists(staged) && !Files::Move(staged, path)) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void UserCageImporterExporter::DiscardImportedFiles(const UserCage& cage) {
+    for (const QString& path : PictureFiles(cage)) {
+        Files::Delete(StagedPath(path));
+    }
+}
+
+void UserCageImporterExporter::CleanUpStagingFolder(
+    const QList<std::shared_ptr<UserCage>>& storedCages) {
+    const QStringList staged = Files::FilesIn(StagingFolder());
+    if (staged.isEmpty()) {
+        return;
+    }
+    QSet<QString> named;
+    for (const auto& cage : storedCages) {
+        if (cage) {
+            for (const QString& path : PictureFiles(*cage)) {
+                named.insert(QDir::cleanPath(path));
+            }
+        }
+    }
+    int placed = 0;
+    for (const QString& file : staged) {
+        const QString target =
+            QDir::cleanPath(Files::InDataFolder(QFileInfo(file).fileName()));
+        if (named.contains(target) && !Files::Exists(target) && Files::Move(file, target)) {
+            ++placed;
+        } else {
+            Files::Delete(file);
+        }
+    }
+    qCInfo(lcFiles) << "staging folder cleaned up:" << placed << "files placed,"
+                    << staged.size() - placed << "deleted";
+}
+
 // Writing.
 
-QString UserCageImporterExporter::CreateSharedCageFile(
-    const std::shared_ptr<UserCage>& cage) const {
+QString UserCageImporterExporter::CreateSharedCageFile(const std::shared_ptr<UserCage>& cage,
+                                                       ExportError* error) const {
+    const auto fail = [error](ExportError why) {
+        if (error) {
+            *error = why;
+        }
+        return QString();
+    };
     if (!cage) {
-        return {};
+        return fail(ExportError::NoCage);
+    }
+    // The embedded files alone tell, before any of them is read, most cages too large for an
+    // import to take; the text itself tells the rest.
+    if (EmbeddedFilesSize(*cage) > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "the cage's files are too large for a cage file";
+        return fail(ExportError::TooLarge);
+    }
+    const QByteArray text = GetExportedDataAsStringV1(*cage);
+    if (text.size() > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "the cage file would have" << text.size() << "bytes";
+        return fail(ExportError::TooLarge);
     }
     const QString path = Files::DataFolder() + QLatin1Char('/') + GetExportedCageFilename();
-    if (!Files::WriteBytes(path, GetExportedDataAsStringV1(*cage))) {
+    if (!Files::WriteBytes(path, text)) {
         qCWarning(lcFiles) << "the cage file could not be written:" << path;
-        return {};
+        return fail(ExportError::WriteFailed);
+    }
+    if (error) {
+        *error = ExportError::None;
     }
     return path;
 }
@@ -268,19 +422,26 @@ QString UserCageImporterExporter::GetExportedCageFilename(const QDateTime& local
            QLatin1Char('.') + FILE_EXTENSION;
 }
 
+qint64 UserCageImporterExporter::EmbeddedFilesSize(const UserCage& cage) {
+    const auto encoded = [](const QString& path) {
+        return qint64(Base64::EncodedSize(std::size_t(qMax<qint64>(Files::Size(path), 0))));
+    };
+    qint64 size = encoded(cage.PicturePath());
+    for (const auto& ball : cage.Balls()) {
+        size += encoded(ball->PicturePath());
+    }
+    for (const auto& sound : cage.GetExternalSounds()) {
+        size += encoded(AudioElement::PathFromFileAddress(sound->Filename()));
+    }
+    return size;
+}
+
 QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& cage) {
     // Room for the embedded files up front: the text of a full cage runs to hundreds of
     // megabytes, and growing it step by step would copy it again and again.
-    qint64 embedded = qMax<qint64>(Files::Size(cage.PicturePath()), 0);
-    for (const auto& ball : cage.Balls()) {
-        embedded += qMax<qint64>(Files::Size(ball->PicturePath()), 0) + 256;
-    }
-    for (const auto& sound : cage.GetExternalSounds()) {
-        embedded +=
-            qMax<qint64>(Files::Size(AudioElement::PathFromFileAddress(sound->Filename())), 0);
-    }
+    const qint64 embedded = EmbeddedFilesSize(cage) + 256 * qint64(cage.GetNumberOfBalls());
     QByteArray text;
-    text.reserve(qsizetype(qMin<qint64>(embedded / 3 * 4 + 4096, MAX_FILE_BYTES)));
+    text.reserve(qsizetype(qMin<qint64>(embedded + 4096, MAX_FILE_BYTES)));
     text += CreatePair(Latin1(APP_KEY_ID), APP_KEY);
     text += CreatePair(Latin1(FILEFORMAT_KEY), FILEFORMAT_VALUE_V1_ID);
     text += CreatePair(Latin1(DATA_ID), DATA_VALUE_CAGE_ID);
@@ -292,17 +453,28 @@ QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& c
 }
 
 QByteArray UserCageImporterExporter::SaveExternalSoundsToString(const UserCage& cage) {
-    const QList<std::shared_ptr<AudioElement>> sounds = cage.GetExternalSounds();
-    if (sounds.isEmpty()) {
+    // A sound whose file has gone (or is empty) is left out: its empty contents would end
+    // the reading of sounds on import. Its balls then get the default sound there.
+    QList<QByteArray> entries;
+    for (const auto& sound : cage.GetExternalSounds()) {
+        QByteArray entry = SaveToString(*sound, int(entries.size()));
+        if (entry.isEmpty()) {
+            qCWarning(lcFiles) << "the file of sound" << sound->Id()
+                               << "is missing; it is left out of the cage file";
+            continue;
+        }
+        entries.append(std::move(entry));
+    }
+    if (entries.isEmpty()) {
         return {};
     }
-    QByteArray text = KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(sounds.size()));
+    QByteArray text = KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(entries.size()));
     text += DATA_LINE_SEPARATOR_CHAR;
-    for (int i = 0; i < sounds.size(); ++i) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i > 0) {
             text += DATA_LINE_SEPARATOR_CHAR;
         }
-        text += SaveToString(*sounds[i], i);
+        text += entries[i];
     }
     text += DATA_LINE_SEPARATOR_CHAR;
     return text;
@@ -310,13 +482,18 @@ QByteArray UserCageImporterExporter::SaveExternalSoundsToString(const UserCage& 
 
 QByteArray UserCageImporterExporter::SaveToString(const AudioElement& sound, int index) {
     const QString path = AudioElement::PathFromFileAddress(sound.Filename());
+    const QByteArray contents =
+        KeyValueToStringFile(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path);
+    if (contents.endsWith(':')) {
+        return {};  // no file, or an empty one
+    }
     QByteArray text =
         KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), OneLine(sound.Id()));
     text += DATA_LINE_SEPARATOR_CHAR;
     text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
                              OneLine(sound.FriendlyName()));
     text += DATA_LINE_SEPARATOR_CHAR;
-    text += KeyValueToStringFile(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path);
+    text += contents;
     text += DATA_LINE_SEPARATOR_CHAR;
     text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
                              OneLine(QFileInfo(path).suffix()));
@@ -397,6 +574,24 @@ bool UserCageImporterExporter::ReadCageFromFileData(QByteArrayView data) {
            value == Latin1(FILEFORMAT_VALUE_V1_ID);
 }
 
+QString UserCageImporterExporter::ReadOrderText(QByteArrayView value, int count) {
+    QStringList positions;
+    qsizetype at = 0;
+    while (positions.size() < count && at <= value.size()) {
+        qsizetype comma = value.indexOf(',', at);
+        if (comma < 0) {
+            comma = value.size();
+        }
+        // What is not an integer is skipped, as the order list's own reading does.
+        int position = 0;
+        if (ParseInteger(value.sliced(at, comma - at), position)) {
+            positions.append(QString::number(position));
+        }
+        at = comma + 1;
+    }
+    return positions.join(QLatin1Char(','));
+}
+
 bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
                                                      QByteArrayView expectedKey,
                                                      qsizetype& position,
@@ -407,7 +602,10 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
         value = defaultValue;
         return false;
     }
-    value = ResultTextAlignment::StringToAlignment(QString::fromUtf8(raw));
+    // The words are short; a long value is an unknown word, and is not converted.
+    constexpr qsizetype kLongestWord = 16;
+    value = ResultTextAlignment::StringToAlignment(
+        raw.size() <= kLongestWord ? QString::fromUtf8(raw) : QString());
     return true;
 }
 
@@ -422,9 +620,12 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
         idRead.clear();
         return false;
     }
-    idRead = QString::fromUtf8(raw);
+    // No registered id is longer than a text may be (the import refuses longer ones), so a
+    // longer one is only read as far as a message shows it.
+    idRead = RawText(raw);
+    const bool tooLong = CutText(idRead);
     if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
-        manager && !idRead.isEmpty()) {
+        manager && !idRead.isEmpty() && !tooLong) {
         value = manager->FindAudioElementById(idRead);
     }
     return true;
@@ -474,7 +675,7 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
     }
     if (info.size() > MAX_FILE_BYTES) {
         qCWarning(lcFiles) << "cage file too large:" << filePath << info.size() << "bytes";
-        state.errors.append(Text("ImportErrorNoFile"));
+        state.errors.append(Text("ImportErrorTooLarge"));
         finish(nullptr);
         co_return;
     }
@@ -522,6 +723,12 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         co_return;
     }
 
+    // Files are written into the staging folder and leave it only when they are stored; a
+    // failed write there ends as the warning of the file concerned.
+    if (!Files::MakeFolder(StagingFolder())) {
+        qCWarning(lcFiles) << "cannot make the staging folder" << StagingFolder();
+    }
+
     // Embedded sounds, optional.
     {
         const qsizetype saved = position;
@@ -551,6 +758,12 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
                     qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
                     break;
                 }
+                // The sound's four lines have been read whole, so a sound that is refused is
+                // skipped and the next one read; its balls get the default sound.
+                if (id.size() > UserCageManager::MAX_TEXT_LENGTH) {
+                    qCWarning(lcFiles) << "embedded sound with an id of" << id.size() << "bytes";
+                    continue;
+                }
                 const QString soundId = QString::fromUtf8(id);
                 if (manager->FindAudioElementById(soundId)) {
                     continue;
@@ -559,15 +772,22 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
                 if (!IsAllowedSoundExtension(extension)) {
                     qCWarning(lcFiles)
                         << "embedded sound with a refused extension, length" << extension.size();
-                    break;
+                    continue;
+                }
+                QString soundName = RawText(friendlyName);
+                if (CutText(soundName)) {
+                    state.warnings.append(
+                        FillTemplate("TemplateImportWarningSoundNameCut", QString::number(i + 1),
+                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
                 }
                 const QString path = NewSoundPath(i, QString::fromLatin1(extension).toLower());
+                const QString staged = StagedPath(path);
                 if (!IsInDataFolder(path)) {
                     break;
                 }
-                startJob([file, contents, path](WorkerJob& job) {
+                startJob([file, contents, staged](WorkerJob& job) {
                     QByteArray bytes;
-                    WriteDecoded(job, contents, path, bytes);
+                    WriteDecoded(job, contents, staged, bytes);
                 });
                 {
                     const std::shared_ptr<WorkerJob> job = state.job;
@@ -577,11 +797,12 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
                 const bool ok = state.job->ok;
                 state.TakeJobFiles();
                 state.job.reset();
-                if (!ok) {
+                // The sound joins the gallery at once, so it leaves the staging folder now.
+                if (!ok || !Files::Move(staged, path)) {
+                    Files::Delete(staged);
                     break;
                 }
-                if (!manager->AddNewSoundToExternalGallery(QString::fromUtf8(friendlyName), path,
-                                                           soundId)) {
+                if (!manager->AddNewSoundToExternalGallery(soundName, path, soundId)) {
                     Files::Delete(path);
                     break;
                 }
@@ -594,7 +815,11 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         finish(nullptr);
         co_return;
     }
-    const QString cageName = DecodeText(value);
+    QString cageName = DecodeText(value);
+    if (CutText(cageName)) {
+        state.warnings.append(FillTemplate("TemplateImportWarningNameCut",
+                                           QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    }
     Color cageColour;
     if (!ReadNextFieldFromData(data, Latin1(CAGE_COLOUR_KEY), position, cageColour,
                                Color::White())) {
@@ -618,7 +843,7 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
             position = saved;
             order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
         } else if (announced > MAX_BALLS ||
-                   !order.LoadFromString(announced, QString::fromUtf8(value))) {
+                   !order.LoadFromString(announced, ReadOrderText(value, announced))) {
             // Beyond the limit the order cannot fit the balls read, so it is not even parsed:
             // the count would otherwise size the parser's tables.
             order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
@@ -660,8 +885,10 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         bool pictureStarted = false;
 
         // Fields up to the first that does not match; the rest of the ball is not read.
+        bool textCut = false;
         if (ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_TEXT_KEY), position, value)) {
             text = DecodeText(value);
+            textCut = CutText(text);
             if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_COLOR_KEY), position, colour,
                                       Tools::GetDefaultOptionColour(b)) &&
                 ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_PICTURE_KEY), position,
@@ -669,8 +896,9 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
                 if (!value.isEmpty()) {
                     const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
                     const QByteArrayView picture = value;
-                    startJob([file, picture, paths](WorkerJob& job) {
-                        RestorePicture(job, picture, paths.big, paths.small);
+                    startJob([file, picture, big = StagedPath(paths.big),
+                              small = StagedPath(paths.small)](WorkerJob& job) {
+                        RestorePicture(job, picture, big, small);
                     });
                     pictureStarted = true;
                     picturePath = paths.big;
@@ -727,6 +955,18 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         if (!complete) {
             break;
         }
+        if (textCut) {
+            state.warnings.append(FillTemplate("TemplateImportWarningBallTextCut",
+                                               QString::number(b + 1),
+                                               QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+        }
+        // A ball without copies could never be drawn, and the drum holds no more than this.
+        if (const int limited = qBound(1, numCopies, UserCageManager::MAX_BALL_COPIES);
+            limited != numCopies) {
+            state.warnings.append(FillTemplate("TemplateImportWarningCopiesSet",
+                                               QString::number(b + 1), QString::number(limited)));
+            numCopies = limited;
+        }
         balls.append(std::make_shared<UserCageBall>(text, colour, picturePath, sound, alignment,
                                                     numCopies,
                                                     PelmoraColorTools::ColorToString(textColour)));
@@ -744,8 +984,9 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         !value.isEmpty()) {
         const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
         const QByteArrayView picture = value;
-        startJob([file, picture, paths](WorkerJob& job) {
-            RestorePicture(job, picture, paths.big, paths.small);
+        startJob([file, picture, big = StagedPath(paths.big),
+                  small = StagedPath(paths.small)](WorkerJob& job) {
+            RestorePicture(job, picture, big, small);
         });
         {
             const std::shared_ptr<WorkerJob> job = state.job;

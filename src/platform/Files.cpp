@@ -13,25 +13,30 @@ QString& DataFolderSetting() {
     static QString folder;
     return folder;
 }
+
+// Stored picture and sound paths are named from the folder and must be full paths, and two
+// spellings of one folder must name one app: absolute, with its links resolved.
+QString CanonicalFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
 }  // namespace
 
 QString Files::DataFolder() {
     QString& folder = DataFolderSetting();
     if (folder.isEmpty()) {
         const QString fromEnv = qEnvironmentVariable("DRUMVOLTA_DATA_DIR");
-        folder = fromEnv.isEmpty()
-                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                     : fromEnv;
-        QDir().mkpath(folder);
+        folder = CanonicalFolder(
+            fromEnv.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                              : fromEnv);
     }
     return folder;
 }
 
 void Files::SetDataFolder(const QString& folder) {
-    DataFolderSetting() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    DataFolderSetting() = folder.isEmpty() ? QString() : CanonicalFolder(folder);
 }
 
 QString Files::InDataFolder(const QString& name) {
@@ -98,4 +103,31 @@ bool Files::Delete(const QString& path) {
 qint64 Files::Size(const QString& path) {
     QFileInfo info(path);
     return info.exists() ? info.size() : -1;
+}
+
+bool Files::Move(const QString& from, const QString& to) {
+    if (from.isEmpty() || to.isEmpty() || QFileInfo::exists(to)) {
+        return false;
+    }
+    if (!QFile::rename(from, to)) {
+        qCWarning(lcFiles) << "cannot move" << from << "to" << to;
+        return false;
+    }
+    return true;
+}
+
+bool Files::MakeFolder(const QString& path) {
+    return !path.isEmpty() && QDir().mkpath(path);
+}
+
+QStringList Files::FilesIn(const QString& folder) {
+    QStringList paths;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) {
+        return paths;
+    }
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        paths.append(dir.filePath(name));
+    }
+    return paths;
 }

@@ -97,6 +97,7 @@ void PhysicsBody::SetTransform(const btTransform& transform) {
             native.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
                 proxy, native.getDispatcher());
         }
+        world->ApplyProcessSettings();  // the box is widened by the contact threshold
         native.updateSingleAabb(body.get());
     }
     if (!body->isStaticObject()) {

@@ -53,6 +53,9 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
         // Pushes penetrating bodies apart without adding energy, so piles do not pop.
         info.m_splitImpulse = 1;
     }
+}
+
+void PhysicsWorld::ApplyProcessSettings() const {
     gDeactivationTime = settings.deactivationSeconds;
     gContactBreakingThreshold = settings.bulletDefaults ? kBulletContactBreakingThreshold
                                                         : settings.contactBreakingThreshold;
@@ -65,6 +68,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     joints.clear();
     bodies.clear();
+    liveBodies.clear();
 }
 
 void PhysicsWorld::Attach(FrameLoop& loop, float fixedStep) {
@@ -95,6 +99,8 @@ void PhysicsWorld::Step(float seconds) {
         return;
     }
     lastStep = seconds;
+    // Another world may have stepped since this one did.
+    ApplyProcessSettings();
     // A callback may remove itself.
     const auto callbacks = beforeStep;
     for (const auto& [id, callback] : callbacks) {
@@ -107,6 +113,7 @@ void PhysicsWorld::Step(float seconds) {
     dynamicsWorld->stepSimulation(seconds, 0);
     CollectContacts();
     ++stepCount;
+    simulatedSeconds += seconds;
 }
 
 std::uint64_t PhysicsWorld::PairKey(int a, int b) {
@@ -131,8 +138,12 @@ void PhysicsWorld::CollectContacts() {
             continue;
         }
         const std::uint64_t key = PairKey(a->id, b->id);
-        if (touchingPairs.contains(key)) {
-            touchingNow.insert(key);
+        // A compound body keeps one manifold per child it touches: a pair counts once.
+        if (touchingNow.contains(key)) {
+            continue;
+        }
+        if (const auto touching = touchingPairs.find(key); touching != touchingPairs.end()) {
+            touchingNow.insert(*touching);
             continue;
         }
         int deepest = -1;
@@ -147,22 +158,44 @@ void PhysicsWorld::CollectContacts() {
         if (deepest < 0) {
             continue;
         }
-        touchingNow.insert(key);
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
-        const EventKind kind =
-            (a->trigger || b->trigger) ? EventKind::Trigger : EventKind::Collision;
+        const bool trigger = a->trigger || b->trigger;
         PhysicsBody* self = a;
         PhysicsBody* other = b;
         btVector3 normal = point.m_normalWorldOnB;  // points from b towards a
-        if (kind == EventKind::Trigger && a->trigger) {
+        if (trigger && a->trigger) {
             std::swap(self, other);
             normal = -normal;
         }
+        const EventKind kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
+        touchingNow.emplace(key, Touch{trigger, self->id, other->id});
         pending.push_back({kind, self->id, other->id,
                            self->velocityBeforeStep - other->velocityBeforeStep,
                            point.getPositionWorldOnB(), normal});
     }
+    CollectSeparations();
     touchingPairs.swap(touchingNow);
+}
+
+void PhysicsWorld::CollectSeparations() {
+    std::vector<std::pair<std::uint64_t, Touch>> separated;
+    for (const auto& entry : touchingPairs) {
+        if (!touchingNow.contains(entry.first)) {
+            separated.push_back(entry);
+        }
+    }
+    // The map's order is not the same from run to run: listeners hear a fixed one.
+    std::sort(separated.begin(), separated.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [key, touch] : separated) {
+        const PhysicsBody* self = FindBody(touch.bodyId);
+        const PhysicsBody* other = FindBody(touch.otherId);
+        const btVector3 velocity =
+            self && other ? self->LinearVelocity() - other->LinearVelocity() : btVector3(0, 0, 0);
+        pending.push_back({touch.trigger ? EventKind::TriggerExit : EventKind::CollisionExit,
+                           touch.bodyId, touch.otherId, velocity, btVector3(0, 0, 0),
+                           btVector3(0, 0, 0)});
+    }
 }
 
 void PhysicsWorld::DeliverEvents() {
@@ -188,11 +221,27 @@ void PhysicsWorld::DispatchContact(const PhysicsContact& contact, EventKind kind
         if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
             continue;
         }
-        if (kind == EventKind::Collision) {
-            listener->OnCollisionEnter(contact);
-        } else {
-            listener->OnTriggerEnter(contact);
+        // An earlier listener may have destroyed either body.
+        if (!FindBody(bodyId) || !FindBody(otherId)) {
+            return;
         }
+        switch (kind) {
+            case EventKind::CollisionEnter:
+                listener->OnCollisionEnter(contact);
+                break;
+            case EventKind::CollisionExit:
+                listener->OnCollisionExit(contact);
+                break;
+            case EventKind::TriggerEnter:
+                listener->OnTriggerEnter(contact);
+                break;
+            case EventKind::TriggerExit:
+                listener->OnTriggerExit(contact);
+                break;
+        }
+    }
+    if (kind == EventKind::CollisionExit || kind == EventKind::TriggerExit) {
+        return;  // bodies hear only enters
     }
     // Each handler may destroy either body, so both are looked up again before each call.
     auto call = [&](int selfId, int partnerId, bool reversed) {
@@ -202,7 +251,7 @@ void PhysicsWorld::DispatchContact(const PhysicsContact& contact, EventKind kind
             return;
         }
         const PhysicsBody::ContactHandler handler =
-            kind == EventKind::Collision ? self->onCollisionEnter : self->onTriggerEnter;
+            kind == EventKind::CollisionEnter ? self->onCollisionEnter : self->onTriggerEnter;
         if (!handler) {
             return;
         }
@@ -252,6 +301,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const PhysicsBodySettings& bodySettings) {
     auto body = std::make_unique<PhysicsBody>(this, id, bodySettings);
     PhysicsBody* raw = body.get();
     bodies.emplace(id, std::move(body));
+    liveBodies.insert(raw);
     if (bodySettings.addToWorld) {
         AddNative(raw);
     }
@@ -272,12 +322,22 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     }
     std::erase_if(joints,
                   [body](const Joint& joint) { return joint.a == body || joint.b == body; });
+    // A destroyed body never separates: no event names it again.
+    const int id = body->id;
+    std::erase_if(touchingPairs, [id](const auto& entry) {
+        return entry.second.bodyId == id || entry.second.otherId == id;
+    });
+    liveBodies.erase(body);
     bodies.erase(found);
 }
 
 PhysicsBody* PhysicsWorld::FindBody(int id) const {
     auto found = bodies.find(id);
     return found == bodies.end() ? nullptr : found->second.get();
+}
+
+bool PhysicsWorld::Contains(const PhysicsBody* body) const {
+    return liveBodies.contains(body);
 }
 
 PhysicsHinge* PhysicsWorld::CreateHinge(PhysicsBody* body, const btVector3& pivotInBody,

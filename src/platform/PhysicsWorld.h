@@ -26,19 +26,24 @@ struct PhysicsWorldSettings {
     btVector3 worldMax{20, 60, 20};
     float shapeMargin = 0.004f;  // convex shapes other than spheres (spheres need none)
     // How far apart two bodies may be and still keep contact points; also widens every
-    // bounding box in the broadphase. Bullet's default is 0.02 (a global, set when the world
-    // is made): small bodies in a crowd want less, or every neighbour becomes a pair.
+    // bounding box in the broadphase. Bullet's default is 0.02: small bodies in a crowd want
+    // less, or every neighbour becomes a pair.
     float contactBreakingThreshold = 0.005f;
     int solverIterations = 10;
     // A body must stay below its sleep thresholds this long before its island may sleep.
-    // Bullet keeps this in a global; the world sets it when it is made.
     float deactivationSeconds = 0.5f;
+    // Bullet keeps the last two in process-wide variables; each world puts its own values
+    // there before every step, so worlds with other values do not disturb each other.
 };
 
 // Our physics engine over Bullet: a discrete dynamics world stepped with the frame loop's
-// fixed step, bodies with tags, hinges with motors, trigger zones, and collision-enter and
-// trigger-enter events delivered after the steps of a frame. Knows nothing of what it
-// simulates. Main thread only.
+// fixed step, bodies with tags, hinges with motors, trigger zones, and collision and trigger
+// events delivered after the steps of a frame. Knows nothing of what it simulates. Main
+// thread only.
+//
+// A pair of bodies enters once when it first touches and exits once when its last contact
+// point has gone; only then can it enter again. No event names a body that has been
+// destroyed, not even one that was queued before.
 class PhysicsWorld {
 public:
     using StepCallback = std::function<void(float seconds)>;
@@ -77,6 +82,8 @@ public:
     // Removes the body with its joints; pending events that name it are dropped.
     void DestroyBody(PhysicsBody* body);
     PhysicsBody* FindBody(int id) const;
+    // Whether the body is one of this world's; never reads through the pointer.
+    bool Contains(const PhysicsBody* body) const;
     int NumBodies() const { return static_cast<int>(bodies.size()); }
 
     // Hinge of one body on an axis fixed in the world.
@@ -91,10 +98,12 @@ public:
     btDiscreteDynamicsWorld& Native() { return *dynamicsWorld; }
     float LastStepSeconds() const { return lastStep; }
     std::int64_t StepCount() const { return stepCount; }
+    // The sum of all steps: how much time this world has simulated.
+    double SimulatedSeconds() const { return simulatedSeconds; }
 
 private:
     friend class PhysicsBody;
-    enum class EventKind { Collision, Trigger };
+    enum class EventKind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
     struct PendingEvent {
         EventKind kind;
         int bodyId;
@@ -111,9 +120,18 @@ private:
         btTypedConstraint* Native() const;
     };
 
+    // Bullet's process-wide settings, set to this world's values.
+    void ApplyProcessSettings() const;
     void AddNative(PhysicsBody* body);
     void RemoveNative(PhysicsBody* body);
+    struct Touch {
+        bool trigger;
+        int bodyId;  // as the enter named them
+        int otherId;
+    };
     void CollectContacts();
+    // Queues an exit for every pair that touched after the last step and does not now.
+    void CollectSeparations();
     void DispatchContact(const PhysicsContact& contact, EventKind kind);
     static std::uint64_t PairKey(int a, int b);
 
@@ -125,7 +143,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamicsWorld;
 
     std::unordered_map<int, std::unique_ptr<PhysicsBody>> bodies;
-    std::vector<PhysicsBody*> bodiesInWorld;  // in insertion order, for determinism
+    std::unordered_set<const PhysicsBody*> liveBodies;  // the same, by address
+    std::vector<PhysicsBody*> bodiesInWorld;            // in insertion order, for determinism
     std::vector<Joint> joints;
     int nextBodyId = 1;
 
@@ -133,12 +152,13 @@ private:
     std::uint64_t nextCallbackId = 1;
     std::vector<PhysicsListener*> listeners;
 
-    std::unordered_set<std::uint64_t> touchingPairs;
-    std::unordered_set<std::uint64_t> touchingNow;
+    std::unordered_map<std::uint64_t, Touch> touchingPairs;
+    std::unordered_map<std::uint64_t, Touch> touchingNow;
     std::vector<PendingEvent> pending;
 
     FrameLoop::Subscription stepSubscription;
     FrameLoop::Subscription eventSubscription;
     float lastStep = 0.0f;
     std::int64_t stepCount = 0;
+    double simulatedSeconds = 0.0;
 };

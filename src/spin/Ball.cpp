@@ -76,7 +76,13 @@ void Ball::HandleCollisionEnter(const PhysicsContact& contact) {
 }
 
 void Ball::HandleTriggerEnter(const PhysicsContact& contact) {
-    if (ended || !contact.other || !contact.other->CompareTag(OUT_TRIGGER_TAG)) {
+    if (contact.other && contact.other->CompareTag(OUT_TRIGGER_TAG)) {
+        LeaveDrum();
+    }
+}
+
+void Ball::LeaveDrum() {
+    if (ended) {
         return;
     }
     ended = true;

@@ -57,6 +57,9 @@ public:
 
     void HandleCollisionEnter(const PhysicsContact& contact);
     void HandleTriggerEnter(const PhysicsContact& contact);
+    // Ends the ball as the out trigger does: it is removed at the end of the frame and its
+    // callback is called now. Once only.
+    void LeaveDrum();
 
 signals:
     // A collision click was played at this volume.

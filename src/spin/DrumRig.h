@@ -31,6 +31,8 @@ public:
     ~DrumRig() override;
 
     PhysicsWorld& World() { return *world; }
+    // The time the drum's physics has simulated.
+    double SimulatedSeconds() const { return world->SimulatedSeconds(); }
 
     // Rig objects.
     PhysicsBody* Cage() const { return cage; }

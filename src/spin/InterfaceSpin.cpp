@@ -126,28 +126,42 @@ void InterfaceSpin::ApplySpinSpeed() {
     }
 }
 
-Routine InterfaceSpin::LoadBalls() {
-    QList<QPointer<Ball>> balls;
-    const int n = userCage ? userCage->GetNumBalls(false) : 0;
+QList<int> InterfaceSpin::CopiesForTheDrum() const {
+    // One entry per copy, in stored order. A ball counts at most as many copies as the drum
+    // holds, which bounds the list whatever a stored count says.
+    QList<int> copies;
+    const int n = userCage ? userCage->GetNumberOfBalls() : 0;
     for (int i = 0; i < n; ++i) {
         const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
-        if (!data) {
+        const int count = data ? qBound(0, data->NumCopies(), UserCageManager::MAX_BALL_COPIES) : 0;
+        for (int copy = 0; copy < count; ++copy) {
+            copies.append(i);
+        }
+    }
+    if (copies.size() <= UserCageManager::MAX_BALLS) {
+        return copies;
+    }
+    // More copies than the drum holds: the drum takes a uniform choice of all of them, so
+    // that every ball can be drawn; the first ones in stored order would shut the rest out.
+    qCInfo(lcPhysics) << "The cage has" << copies.size() << "copies; the drum takes"
+                      << UserCageManager::MAX_BALLS << "of them at random";
+    PelmoraTools::ShuffleUniform(copies, -1);
+    copies.resize(UserCageManager::MAX_BALLS);
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+Routine InterfaceSpin::LoadBalls() {
+    QList<QPointer<Ball>> balls;
+    for (const int i : CopiesForTheDrum()) {
+        const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
+        Ball* ball = rig->CreateBall();
+        if (!ball) {
+            qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
             continue;
         }
-        for (int copy = 0; copy < data->NumCopies(); ++copy) {
-            // The drum holds at most this many; a cage file may announce any number of copies.
-            if (balls.size() >= UserCageManager::MAX_BALLS) {
-                qCWarning(lcPhysics) << "The drum is full; further copies stay out";
-                break;
-            }
-            Ball* ball = rig->CreateBall();
-            if (!ball) {
-                qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
-                continue;
-            }
-            ball->InitializeData(data);
-            balls.append(ball);
-        }
+        ball->InitializeData(data);
+        balls.append(ball);
     }
     // The only chance in the drum's filling: the order in which the balls drop in. Every
     // order must be possible, or the ball dropped into a given place could never be drawn
@@ -230,6 +244,8 @@ void InterfaceSpin::Update() {
             ExtractBall();
             rig->SetBouncersActive(false);
         }
+    } else if (cageState == STOPPED) {
+        TakeOutStuckBall();
     } else if (cageState == SPINNING) {
         if (wantsToStop) {
             if (now - timeLastSpin > MIN_SECONDS_BEFORE_STOP) {
@@ -282,6 +298,20 @@ void InterfaceSpin::ExtractBall() {
     const std::shared_ptr<UserCageBall> data = ball->BallData();
     ball->SetOnDestroyCallback([this, data] { StartRoutine(ShowResult(data)); });
     rig->MoveBallToHole(ball);
+    drawnBall = ball;
+    drawnAtSimulatedSeconds = rig->SimulatedSeconds();
+}
+
+void InterfaceSpin::TakeOutStuckBall() {
+    // Touches wait for the drawn ball's result, so it must come whatever holds the ball up.
+    if (!drawnBall || drawnBall->HasEnded() ||
+        rig->SimulatedSeconds() - drawnAtSimulatedSeconds < DRAWN_BALL_TIMEOUT_SECONDS) {
+        return;
+    }
+    qCWarning(lcPhysics).nospace().noquote()
+        << "The drawn ball " << drawnBall->objectName() << " did not reach the out trigger in "
+        << DRAWN_BALL_TIMEOUT_SECONDS << " s; taken out as the result";
+    drawnBall->LeaveDrum();
 }
 
 Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
@@ -548,4 +578,20 @@ QColor InterfaceSpin::ResultTextQColor() const {
 
 QColor InterfaceSpin::ResultBallQColor() const {
     return ToQColor(resultBallColor);
+}
+
+Color InterfaceSpin::ResultLabelColour() const {
+    constexpr float READABLE = 3.0f;
+    const Color ball = {resultBallColor.r, resultBallColor.g, resultBallColor.b, 1.0f};
+    if (PelmoraColorTools::ContrastRatio(resultTextColor, ball) >= READABLE) {
+        return ball;
+    }
+    return PelmoraColorTools::ContrastRatio(resultTextColor, Color::White()) >=
+                   PelmoraColorTools::ContrastRatio(resultTextColor, Color::Black())
+               ? Color::White()
+               : Color::Black();
+}
+
+QColor InterfaceSpin::ResultLabelQColor() const {
+    return ToQColor(ResultLabelColour());
 }

@@ -16,6 +16,7 @@
 #include "spin/DesktopShakeGesture.h"
 
 class AudioElement;
+class Ball;
 class DrumRig;
 class DrumViewModel;
 class OverlaySpinMenuController;
@@ -48,6 +49,8 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(
         int resultTextVerticalAlignment READ ResultTextVerticalAlignment NOTIFY resultChanged)
     Q_PROPERTY(QColor resultBallColor READ ResultBallQColor NOTIFY resultChanged)
+    // What the result text is drawn on (ResultLabelColour).
+    Q_PROPERTY(QColor resultLabelColor READ ResultLabelQColor NOTIFY resultChanged)
     Q_PROPERTY(QUrl resultPicture READ ResultPicture NOTIFY resultChanged)
     Q_PROPERTY(bool resultPictureVisible READ ResultPictureVisible NOTIFY resultChanged)
     Q_PROPERTY(bool shareButtonVisible READ ShareButtonVisible NOTIFY shareButtonChanged)
@@ -70,6 +73,9 @@ public:
     static constexpr float LOADED_BALL_HEIGHT = -0.5f;
     static constexpr double LOAD_POLL_SECONDS = 0.1;
     static constexpr double LOADED_WAIT_SECONDS = 1.0;
+    // A drawn ball that has not reached the out trigger after this much simulated time
+    // (stuck in the hole, or out of the world) is taken out as the result all the same.
+    static constexpr double DRAWN_BALL_TIMEOUT_SECONDS = 5.0;
     static constexpr double RESULT_SWIPE_DELAY_SECONDS = 0.25;
     static constexpr double RESULT_OPEN_SECONDS = 1.0;
     static constexpr double RESULT_SOUND_WAIT_SECONDS = 2.0;
@@ -147,6 +153,11 @@ public:
     QColor ResultTextQColor() const;
     int ResultTextVerticalAlignment() const { return resultTextVerticalAlignment; }
     QColor ResultBallQColor() const;
+    // The ball colour, which the user chose the text colour to stand on, while the two read
+    // apart (3:1, the text is large); otherwise black or white, whichever the text reads
+    // best on, so that no choice of colours hides the result.
+    Color ResultLabelColour() const;
+    QColor ResultLabelQColor() const;
     QUrl ResultPicture() const { return resultPicture; }
     bool ResultPictureVisible() const { return resultPictureVisible; }
     bool ShareButtonVisible() const { return shareButtonVisible; }
@@ -174,9 +185,13 @@ protected:
     void Update() override;
 
 private:
+    // The ball index of every copy that goes into the drum, in stored order: all of them, or
+    // MAX_BALLS chosen uniformly at random among all copies when there are more.
+    QList<int> CopiesForTheDrum() const;
     Routine LoadBalls();
     void Spin();
     void ExtractBall();
+    void TakeOutStuckBall();
     Routine ShowResult(std::shared_ptr<UserCageBall> ball);
     Routine PlayResultSound(std::shared_ptr<AudioElement> element);
     void HideResult();
@@ -214,6 +229,8 @@ private:
     QVector3D deltaAcceleration;
     double timeLastShake = 0.0;
     bool resultPending = false;
+    QPointer<Ball> drawnBall;  // on its way to the out trigger
+    double drawnAtSimulatedSeconds = 0.0;
 
     // Desktop shakes.
     bool desktopShake = false;

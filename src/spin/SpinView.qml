@@ -87,6 +87,7 @@ Item {
         Text {
             width: parent.width
             text: Texts.get("SpinTouchToStop", Texts.revision)
+            textFormat: Text.PlainText
             color: root.ink
             font.pixelSize: Theme.fontBody + 1
             font.weight: Font.DemiBold
@@ -100,6 +101,7 @@ Item {
             width: parent.width
             visible: root.controller.desktopShake
             text: root.controller.shakeHintText
+            textFormat: Text.PlainText
             color: root.ink
             opacity: 0.75
             font.pixelSize: Theme.fontSmall
@@ -109,7 +111,8 @@ Item {
     }
 
     // The drawn ball: two halves in the ball colour that come up out of the drum and open
-    // on a white label with the ball's text and picture.
+    // on a label with the ball's text and picture. The label is the ball colour too, since
+    // that is what the user chose the text colour to stand on, unless the two do not read.
     Item {
         id: result
         objectName: "resultPanel"
@@ -170,9 +173,10 @@ Item {
             width: parent.width * 0.86
             height: width
             radius: width / 2
-            color: "#ffffff"
-            border.width: 3
-            border.color: Qt.darker(root.controller.resultBallColor, 1.15)
+            color: root.controller.resultLabelColor
+            border.width: 4
+            // A light rim sets the label apart from the halves of the same colour.
+            border.color: Qt.rgba(1, 1, 1, 0.6)
             opacity: Math.min(1, result.openAmount * 2)
             scale: 0.35 + 0.65 * result.openAmount
 
@@ -194,6 +198,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: parent.width * 0.14
                 text: root.controller.resultText
+                textFormat: Text.PlainText
                 color: root.controller.resultTextColor
                 verticalAlignment: root.controller.resultTextVerticalAlignment
                 horizontalAlignment: Text.AlignHCenter
@@ -204,9 +209,9 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: 72
                 font.family: Theme.titleFamily
-                // Over a picture the text keeps an edge of the label's white.
+                // Over a picture the text keeps an edge of the colour it stands on.
                 style: root.controller.resultPictureVisible ? Text.Outline : Text.Normal
-                styleColor: "#ffffff"
+                styleColor: root.controller.resultLabelColor
             }
         }
 
@@ -303,6 +308,7 @@ Item {
                     objectName: "Text"
                     anchors.verticalCenter: parent.verticalCenter
                     text: Texts.get("Share", Texts.revision)
+                    textFormat: Text.PlainText
                     color: root.controller.backgroundColor
                     font.pixelSize: Theme.fontButton
                     font.weight: Font.Bold
@@ -366,6 +372,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     text: row.label
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontBody + 1
                     elide: Text.ElideRight
@@ -421,6 +428,7 @@ Item {
             onClicked: root.controller.spinMenu.OnShowResults()
             Text {
                 text: root.controller.resultOverlay.count
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
             }
@@ -476,6 +484,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 28
                     text: item.index + 1
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
                 }
@@ -498,6 +507,7 @@ Item {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.ballText
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight

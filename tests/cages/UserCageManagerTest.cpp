@@ -423,15 +423,8 @@ TEST_F(CageStoreFaultTest, FailedCommitsLeaveRecordsAsStoredAndKeepPictures) {
         std::function<bool()> operation;
     };
     const Case cases[] = {
-        // The record edited in place and then saved must not keep the unsaved edit.
-        {"save in place",
-         [this] {
-             const auto cage = manager->GetCage(0);
-             for (const auto& ball : cage->Balls()) {
-                 ball->SetText(QString(3000, QLatin1Char('y')));
-             }
-             return manager->Save(0, cage);
-         }},
+        {"replace",
+         [this] { return manager->Save(1, LongCage(QStringLiteral("replacement"), 60)); }},
         {"append", [this] { return manager->AddNewCage(LongCage(QStringLiteral("third"), 40)); }},
         {"delete", [this] { return manager->Delete(0); }},
     };
@@ -465,6 +458,38 @@ TEST_F(CageStoreFaultTest, FailedCommitsLeaveRecordsAsStoredAndKeepPictures) {
     Reopen();
     ASSERT_EQ(manager->GetNumCages(), 1);
     EXPECT_EQ(manager->GetCage(0)->Name(), QStringLiteral("long cage"));
+}
+
+// The screens hold the store's records. A record edited in place and saved, when the save
+// fails, stays the record of its slot, as the caller left it, and can be saved again.
+TEST_F(CageStoreFaultTest, AFailedSaveKeepsTheRecordTheScreensHold) {
+    ASSERT_TRUE(manager->AddNewCage(MakeCage(QStringLiteral("held"), 3)));
+    OpenStoreWatched();
+    const QMap<QString, QString> stored = Snapshot();
+    const std::shared_ptr<UserCage> held = manager->GetCage(0);
+    const UserCage::BallList heldBalls = held->Balls();
+    const QString edited(3000, QLatin1Char('y'));
+    for (const auto& ball : heldBalls) {
+        ball->SetText(edited);
+    }
+
+    FreezeFileSize(true);
+    CageLog log;
+    EXPECT_FALSE(manager->Save(0, held));
+    EXPECT_FALSE(manager->Save(0, LongCage(QStringLiteral("other"), 3)));
+    FreezeFileSize(false);
+    EXPECT_EQ(log.Lines().size(), 2);
+    EXPECT_EQ(Snapshot(), stored);
+    ASSERT_EQ(manager->GetCage(0), held);
+    EXPECT_EQ(held->Balls(), heldBalls);
+    for (const auto& ball : heldBalls) {
+        EXPECT_EQ(ball->Text(), edited);
+    }
+
+    ASSERT_TRUE(manager->Save(0, held));
+    EXPECT_EQ(manager->GetCage(0), held);
+    Reopen();
+    ExpectSameCage(*manager->GetCage(0), *held);
 }
 
 }  // namespace

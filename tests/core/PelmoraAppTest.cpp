@@ -165,6 +165,26 @@ TEST_F(PelmoraAppTest, StoredYesNoSettingsReadTrueOnlyForExactYes) {
     EXPECT_EQ(run.Store().GetString("settings/spinspeed"), "fast");
 }
 
+// A stored background colour is read in either case; a text that is no colour counts as none
+// stored, so the screens keep the default instead of going transparent.
+TEST_F(PelmoraAppTest, StoredBackgroundColours) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"e3002c", "E3002C"}, {"3F51B5", "3F51B5"}, {"FFF", "009688"}, {"", "009688"},
+                 {"12345", "009688"}, {"GG0000", "009688"}, {"blue!!", "009688"}};
+    for (const auto& c : cases) {
+        {
+            AppRun run;
+            run.Store().SetString("settings/backgroundcolor", c.stored);
+        }
+        AppRun run;
+        const Color colour = run.App().BackgroundColor();
+        EXPECT_EQ(PelmoraColorTools::ColorToString(colour), c.shown) << c.stored;
+        EXPECT_EQ(colour.a, 1.0f) << c.stored;
+    }
+}
+
 TEST_F(PelmoraAppTest, StoredLanguageCodes) {
     struct Case {
         const char* stored;

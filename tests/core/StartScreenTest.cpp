@@ -151,10 +151,19 @@ TEST_F(StartScreenTest, BackClosesPopUpsTopFirstThenReachesTheScreen) {
     EXPECT_EQ(lower->closes, QList<bool>({false}));
 }
 
-TEST_F(StartScreenTest, BackOnTheStartScreenEndsTheApp) {
+TEST_F(StartScreenTest, BackOnTheStartScreenEndsTheAppOnlyWhenNoPopUpWasOpen) {
     Run();
     Frames(3);
+    auto* popUp = new TestPopUp();
+    popUp->setParent(Start());
+    popUp->SetDestroyWhenClosed(false);
+    popUp->ShowPopUp();
     const int before = Application::QuitRequests();
+    services->InputState().PostBackKeyReleased();
+    Frames(1);
+    EXPECT_FALSE(popUp->IsVisible());
+    EXPECT_EQ(Application::QuitRequests(), before);  // the press closed the pop-up only
+
     services->InputState().PostBackKeyReleased();
     Frames(1);
     EXPECT_EQ(Application::QuitRequests(), before + 1);

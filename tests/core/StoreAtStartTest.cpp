@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "TestChild.h"
 #include "FakeDeviceServices.h"
 #include "TempDataDir.h"
 #include "audio/DrumvoltaAudioManager.h"
@@ -104,7 +104,8 @@ int StartOnAReadOnlyStore(const QStringList& arguments) {
                 qPrintable(toasts.join(QStringLiteral(" | "))));
     return 0;
 }
-DRUMVOLTA_CHILD_ENTRY("start-on-a-read-only-store", StartOnAReadOnlyStore);
+[[maybe_unused]] const bool kStartOnAReadOnlyStoreRegistered =
+    RegisterTestChild("start-on-a-read-only-store", StartOnAReadOnlyStore);
 
 // On a medium that cannot be written the app runs with the cages it has, says so at start,
 // and a change it cannot keep is refused with a message instead of failing silently.
@@ -118,7 +119,7 @@ TEST(StoreAtStartTest, AReadOnlyStoreSaysSoAndRefusesChangesWithAMessage) {
     }
     // Nobody but the owner may write (and a test run as root hands the app to another user).
     ASSERT_EQ(::chmod(QFile::encodeName(data.Path()).constData(), geteuid() == 0 ? 0755 : 0555), 0);
-    const ChildProcess::Result run = ChildProcess::Run("start-on-a-read-only-store", {data.Path()});
+    const TestChildRun run = RunTestChild("start-on-a-read-only-store", {data.Path()});
     ::chmod(QFile::encodeName(data.Path()).constData(), 0700);
     ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
     const QString out = run.output;

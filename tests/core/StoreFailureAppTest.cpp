@@ -61,7 +61,7 @@ TEST(StoreFailureAppTest, AnUnusableStoreShowsTheWindowWithTheReason) {
         app.waitForFinished(5000);
         ::chmod(QFile::encodeName(data).constData(), 0700);
         EXPECT_TRUE(output.contains(QLatin1String(c.reason))) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("Data folder: ") + data)) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("data folder: ") + data)) << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("QML"))) << output.toStdString();
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include "FakeDeviceServices.h"
 #include "TempDataDir.h"
 #include "device/DesktopShareSheet.h"
+#include "device/PelmoraToast.h"
 #include "platform/Files.h"
 
 namespace {
@@ -96,10 +98,18 @@ TEST_F(SharePanelControllerTest, SaveCopyWritesOrReplacesTheChosenFile) {
     EXPECT_EQ(Files::ReadText(cageFile), "app:drumvolta\n");
 }
 
-TEST_F(SharePanelControllerTest, OpenFolderOpensTheFilesFolder) {
+TEST_F(SharePanelControllerTest, OpenFolderOpensTheFilesFolderOrShowsItsPath) {
     FakeDeviceServices device;
+    PelmoraToast toast;
     EXPECT_TRUE(Share(screenshot, "t").OpenFolder());
     EXPECT_EQ(device.openedUrls, QList<QUrl>({QUrl::fromLocalFile(data.Path())}));
+    EXPECT_FALSE(toast.IsVisible());
+
+    // Nothing opens folders here: the toast tells where the file is.
+    device.opensUrls = false;
+    EXPECT_FALSE(Share(cageFile, "t").OpenFolder());
+    EXPECT_TRUE(toast.IsVisible());
+    EXPECT_EQ(toast.Message(), QDir::toNativeSeparators(QFileInfo(cageFile).absolutePath()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <memory>
 
@@ -70,6 +71,30 @@ TEST_F(FileOpenHelperTest, OnlyTheLatestPickIsAnsweredAndAnEmptyPickIsABadFormat
     EXPECT_EQ(second.size(), 1);
     services->Loop().RunFrames(2);
     EXPECT_EQ(services->Toast().Message(), "Invalid format");
+}
+
+// A window whose file dialog is gone, or is no dialog that QML shows: the tap says so in a toast
+// and the pick is never answered.
+TEST_F(FileOpenHelperTest, APickerThatCannotShowItsDialogSaysSoAndNeverCallsBack) {
+    FilePicker& picker = services->Picker();
+    const QString late = data.File("late.vqx");
+    ASSERT_TRUE(QFile(late).open(QIODevice::WriteOnly));
+    for (const bool dialogGone : {true, false}) {
+        auto notADialog = std::make_unique<QObject>();
+        picker.AttachDialog(notADialog.get());
+        if (dialogGone) {
+            notADialog.reset();
+        }
+        int calls = 0;
+        services->Files().LaunchPickFile(FileOpenHelper::eFileType::Any,
+                                         [&](const FileOpenHelperFileData&) { ++calls; });
+        EXPECT_FALSE(picker.IsPending());
+        services->Loop().RunFrames(2);
+        EXPECT_TRUE(services->Toast().IsVisible());
+        EXPECT_EQ(services->Toast().Message(), "File could not be read.");
+        picker.Chosen(QUrl::fromLocalFile(late));
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 TEST_F(FileOpenHelperTest, FilesOpenedWithTheAppReachTheImportScreen) {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "TestChild.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioSource.h"
@@ -108,9 +108,11 @@ int DecodeOneSound(const QStringList& arguments) {
     std::printf("sound: %lld bytes of samples; %s\n",
                 clip ? static_cast<long long>(clip->Samples().size() * sizeof(std::int16_t)) : 0LL,
                 qPrintable(error));
+    ReportPeakMemory();
     return 0;
 }
-DRUMVOLTA_CHILD_ENTRY("decode-one-sound", DecodeOneSound);
+[[maybe_unused]] const bool kDecodeOneSoundRegistered =
+    RegisterTestChild("decode-one-sound", DecodeOneSound);
 
 class AudioTest : public ::testing::Test {
 protected:
@@ -386,7 +388,7 @@ TEST(AudioBudgetTest, SoundsDecodeWithinTheSampleBudget) {
 
     // In a process of its own, the refused sound costs next to nothing.
     const QString bomb = dir.filePath(QStringLiteral("655350.wav"));
-    const ChildProcess::Result run = ChildProcess::Run("decode-one-sound", {bomb});
+    const TestChildRun run = RunTestChild("decode-one-sound", {bomb});
     ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("sound: 0 bytes"))) << run.output.toStdString();
     const qint64 boundKilobytes = (2 * QFileInfo(bomb).size() + 300LL * 1024 * 1024) / 1024;

@@ -19,7 +19,7 @@
 #include <thread>
 #include <variant>
 
-#include "ChildProcess.h"
+#include "TestChild.h"
 #include "TempDataDir.h"
 #include "platform/PreferenceStore.h"
 
@@ -695,7 +695,8 @@ int OpenStoreAsAnotherUser(const QStringList& arguments) {
                 store ? int(store->LastWriteFailure()) : -1);
     return 0;
 }
-DRUMVOLTA_CHILD_ENTRY("open-store-as-another-user", OpenStoreAsAnotherUser);
+[[maybe_unused]] const bool kOpenStoreAsAnotherUserRegistered =
+    RegisterTestChild("open-store-as-another-user", OpenStoreAsAnotherUser);
 
 // A folder nobody but its owner may write: made read-only, or, for a test run as root, left
 // to root and opened by another user.
@@ -723,7 +724,7 @@ TEST(StoreOpenTest, AReadOnlyFolderOpensItsStoreForReadingAndRefusesWrites) {
             ASSERT_TRUE(store->SetString(QStringLiteral("a"), QStringLiteral("old")));
         }
         MakeReadOnlyForTheChild(dir.Path());
-        const ChildProcess::Result run = ChildProcess::Run("open-store-as-another-user", {path});
+        const TestChildRun run = RunTestChild("open-store-as-another-user", {path});
         ::chmod(QFile::encodeName(dir.Path()).constData(), 0700);
         ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();

@@ -7,32 +7,11 @@
 
 #include "DrumTestContext.h"
 #include "cages/UserCageBall.h"
-#include "platform/PhysicsWorld.h"
 #include "platform/Random.h"
 
 using namespace DrumRigLayout;
 
 namespace {
-
-// A bare world stepped by a manual frame loop, with a recording listener.
-struct WorldContext {
-    WorldContext() {
-        world.Attach(loop, 1.0f / 120.0f);
-        world.AddListener(&listener);
-    }
-    ~WorldContext() { world.RemoveListener(&listener); }
-    PhysicsBody* Sphere(const btVector3& at, float mass, const QString& tag) {
-        PhysicsBodySettings s;
-        s.shape = world.MakeSphere(0.1f);
-        s.mass = mass;
-        s.transform.setOrigin(at);
-        s.tag = tag;
-        return world.CreateBody(s);
-    }
-    FrameLoop loop;
-    PhysicsWorld world;
-    RecordingListener listener;
-};
 
 bool SamePositions(const std::vector<btVector3>& a, const std::vector<btVector3>& b) {
     return a.size() == b.size() &&
@@ -40,70 +19,6 @@ bool SamePositions(const std::vector<btVector3>& a, const std::vector<btVector3>
 }
 
 }  // namespace
-
-TEST(PhysicsWorldEvents, ADroppedSphereEntersWithItsImpactVelocity) {
-    struct Case {
-        float height;
-    };
-    for (const Case& c : {Case{0.2f}, Case{1.0f}, Case{3.0f}}) {
-        SCOPED_TRACE(c.height);
-        WorldContext ctx;
-        PhysicsBodySettings floor;
-        floor.shape = ctx.world.MakeBox(btVector3(2, 0.1f, 2));
-        floor.transform.setOrigin(btVector3(0, -0.1f, 0));
-        floor.tag = "Floor";
-        PhysicsBody* ground = ctx.world.CreateBody(floor);
-        PhysicsBody* ball = ctx.Sphere(btVector3(0, 0.1f + c.height, 0), 1.0f, "Ball");
-        std::vector<PhysicsContact> seenByBall;
-        ball->SetOnCollisionEnter(
-            [&](const PhysicsContact& contact) { seenByBall.push_back(contact); });
-
-        ctx.loop.RunFrames(180);  // 3 s: falls and rests
-
-        // The impact is one enter with the speed before the step. While the ball settles, its
-        // few contact points may lapse for a step and come back; those re-entries are slow.
-        ASSERT_GE(ctx.listener.events.size(), 1u);
-        const RecordingListener::Event& event = ctx.listener.events.front();
-        EXPECT_FALSE(event.trigger);
-        const float impact = std::sqrt(2.0f * 9.81f * c.height);
-        EXPECT_NEAR(event.relativeVelocity.length(), impact, 9.81f / 120.0f + 0.02f);
-        for (std::size_t i = 1; i < ctx.listener.events.size(); ++i) {
-            EXPECT_LT(ctx.listener.events[i].relativeVelocity.length(), 0.5f);
-        }
-        ASSERT_EQ(seenByBall.size(), ctx.listener.events.size());
-        EXPECT_EQ(seenByBall[0].other, ground);
-        EXPECT_LT(seenByBall[0].relativeVelocity.y(), 0.0f);  // the ball moves down, the floor not
-        EXPECT_GT(seenByBall[0].normal.y(), 0.9f);            // from the floor towards the ball
-    }
-}
-
-TEST(PhysicsWorldEvents, BothBodiesHearACollisionAndARemovedBodyHearsNothing) {
-    WorldContext ctx;
-    ctx.world.Native().setGravity(btVector3(0, 0, 0));
-    PhysicsBody* a = ctx.Sphere(btVector3(-1, 0, 0), 1.0f, "A");
-    PhysicsBody* b = ctx.Sphere(btVector3(0, 0, 0), 1.0f, "B");
-    PhysicsBody* c = ctx.Sphere(btVector3(0, 3, 0), 1.0f, "C");
-    const int cId = c->Id();
-    a->SetLinearVelocity(btVector3(3, 0, 0));
-    c->SetLinearVelocity(btVector3(0, -3, 0));
-    std::vector<btVector3> seenByA, seenByB;
-    a->SetOnCollisionEnter(
-        [&](const PhysicsContact& contact) { seenByA.push_back(contact.relativeVelocity); });
-    b->SetOnCollisionEnter([&](const PhysicsContact& contact) {
-        seenByB.push_back(contact.relativeVelocity);
-        if (contact.other == a) {
-            ctx.world.DestroyBody(c);  // c would reach b later; it never does now
-            c = nullptr;
-        }
-    });
-    ctx.loop.RunFrames(120);
-    ASSERT_EQ(seenByA.size(), 1u);
-    ASSERT_EQ(seenByB.size(), 1u);
-    EXPECT_NEAR(seenByA[0].x(), 3.0f, 1e-4f);
-    EXPECT_NEAR(seenByB[0].x(), -3.0f, 1e-4f);
-    EXPECT_EQ(ctx.world.FindBody(cId), nullptr);
-    EXPECT_EQ(ctx.listener.events.size(), 1u);
-}
 
 TEST(DrumRig, ADrawnBallFallsStraightIntoTheTriggerEndsAndCallsBack) {
     DrumTestContext ctx;
@@ -117,7 +32,7 @@ TEST(DrumRig, ADrawnBallFallsStraightIntoTheTriggerEndsAndCallsBack) {
     lowest->SetOnDestroyCallback([&] { ++calls; });
     ctx.rig->MoveBallToHole(lowest);
     const btVector3 hole = ctx.rig->HolePosition();
-    ctx.listener.events.clear();
+    ctx.listener->ClearEvents();
     for (int frame = 0; frame < 120 && drawn; ++frame) {
         ctx.RunFrames(1);
         if (drawn) {
@@ -128,16 +43,11 @@ TEST(DrumRig, ADrawnBallFallsStraightIntoTheTriggerEndsAndCallsBack) {
     EXPECT_TRUE(drawn.isNull());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ctx.rig->NumBalls(), 2);
-    int triggerEvents = 0;
-    for (const auto& event : ctx.listener.events) {
-        if (event.trigger) {
-            ++triggerEvents;
-            EXPECT_EQ(event.bodyId, drawnId);
-            EXPECT_EQ(event.otherId, ctx.rig->OutTrigger()->Id());
-            EXPECT_LT(event.relativeVelocity.y(), 0.0f);
-        }
-    }
-    EXPECT_EQ(triggerEvents, 1);
+    const auto triggerEvents = ctx.listener->EventsOf(CheckingContactListener::Kind::TriggerEnter);
+    ASSERT_EQ(triggerEvents.size(), 1u);
+    EXPECT_EQ(triggerEvents[0].bodyId, drawnId);
+    EXPECT_EQ(triggerEvents[0].otherId, ctx.rig->OutTrigger()->Id());
+    EXPECT_LT(triggerEvents[0].relativeVelocity.y(), 0.0f);
 
     // A ball that falls out without having been chosen just disappears.
     QPointer<Ball> other(ctx.rig->LowestBall());

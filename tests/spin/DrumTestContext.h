@@ -1,33 +1,18 @@
 #pragma once
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "CheckingContactListener.h"
 #include "platform/FrameLoop.h"
 #include "platform/PhysicsBody.h"
-#include "platform/PhysicsListener.h"
 #include "spin/Ball.h"
 #include "spin/DrumRig.h"
 #include "spin/DrumRigLayout.h"
-
-// Records every event a physics world delivers.
-class RecordingListener : public PhysicsListener {
-public:
-    struct Event {
-        bool trigger;
-        int bodyId;
-        int otherId;
-        btVector3 relativeVelocity;
-    };
-    void OnCollisionEnter(const PhysicsContact& c) override {
-        events.push_back({false, c.body->Id(), c.other->Id(), c.relativeVelocity});
-    }
-    void OnTriggerEnter(const PhysicsContact& c) override {
-        events.push_back({true, c.body->Id(), c.other->Id(), c.relativeVelocity});
-    }
-    std::vector<Event> events;
-};
 
 // A manual frame loop at 60 frames per second driving a drum rig, headless.
 class DrumTestContext {
@@ -38,10 +23,12 @@ public:
         options.loop = loop.get();
         options.bulletDefaults = bulletDefaults;
         rig = std::make_unique<DrumRig>(options);
-        rig->World().AddListener(&listener);
+        listener = std::make_unique<CheckingContactListener>(rig->World());
     }
+    // Every drum test also checks the rules of the events its drum delivered.
     ~DrumTestContext() {
-        rig->World().RemoveListener(&listener);
+        EXPECT_THAT(listener->Violations(), ::testing::IsEmpty());
+        listener.reset();
         rig.reset();
         loop.reset();
     }
@@ -110,5 +97,5 @@ public:
 
     std::unique_ptr<FrameLoop> loop;
     std::unique_ptr<DrumRig> rig;
-    RecordingListener listener;
+    std::unique_ptr<CheckingContactListener> listener;
 };

@@ -18,7 +18,10 @@
 #include "files/PelmoraShare.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/PhysicsBody.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/PreferenceStore.h"
+#include "spin/Ball.h"
 #include "spin/DrumRigLayout.h"
 #include "spin/DrumViewModel.h"
 #include "spin/OverlaySpinMenuController.h"
@@ -165,6 +168,100 @@ TEST_F(InterfaceSpinTest, AnEmptyCageStaysLoading) {
     EXPECT_FALSE(spin->Rig()->IsMotorEnabled());
     EXPECT_EQ(spin->RunningRoutineCount(), 0);
     EXPECT_FALSE(spin->TouchToStopVisible());
+}
+
+// The physics warnings logged while it lives.
+class PhysicsLog {
+public:
+    PhysicsLog() {
+        lines.clear();
+        previous = qInstallMessageHandler(&Handle);
+    }
+    ~PhysicsLog() { qInstallMessageHandler(previous); }
+    const QStringList& Lines() const { return lines; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "drumvolta.physics") == 0) {
+            lines.append(text);
+        }
+        previous(type, context, text);
+    }
+    static inline QtMessageHandler previous = nullptr;
+    static inline QStringList lines;
+};
+
+// A plate across the drum's outlet, between the hole and the out trigger: a drawn ball lands
+// on it and never falls out.
+PhysicsBody* BlockTheHole(DrumRig& rig) {
+    using namespace DrumRigLayout;
+    PhysicsBodySettings plate;
+    plate.shape = rig.World().MakeBox(btVector3(0.4f, 0.02f, 0.4f));
+    plate.transform.setOrigin(btVector3(HOLE_X, 0.5f * (HOLE_Y + TRIGGER_Y), HOLE_Z));
+    plate.collisionGroup = GROUP_DRUM;
+    plate.collisionMask = GROUP_BALL;
+    return rig.World().CreateBody(plate);
+}
+
+// A drawn ball held up on its way out is taken out as the result after 5 s of simulated
+// time, with a warning; until then a touch waits for the result, afterwards it spins again.
+TEST_F(InterfaceSpinTest, ADrawnBallThatNeverReachesTheTriggerIsTheResultAfterFiveSeconds) {
+    StoreCage(QStringLiteral("Stuck"), 4);
+    InterfaceSpin* spin = ShowSpin();
+    ASSERT_TRUE(RunUntil([spin] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    DrumRig* rig = spin->Rig();
+    PhysicsBody* plate = BlockTheHole(*rig);
+    PhysicsLog log;
+    QSignalSpy animations(spin, &InterfaceSpin::resultAnimation);
+    spin->OnButtonStartStop();
+    ASSERT_TRUE(RunUntil([spin] { return spin->GetCageState() == InterfaceSpin::STOPPED; }));
+    const double drawnAt = rig->SimulatedSeconds();
+    ASSERT_TRUE(spin->IsResultPending());
+
+    // Held on the plate: no result, and a touch changes nothing.
+    const float plateTop = plate->Position().y() + 0.02f;
+    while (rig->SimulatedSeconds() - drawnAt < 4.9) {
+        Frames(1);
+        ASSERT_EQ(rig->NumBalls(), 4);
+        ASSERT_TRUE(spin->IsResultPending());
+    }
+    const Ball* held = nullptr;
+    for (const Ball* ball : rig->Balls()) {
+        if (ball->Body()->LinearFactor() == btVector3(0, 1, 0)) {
+            held = ball;
+        }
+    }
+    ASSERT_NE(held, nullptr);
+    EXPECT_NEAR(held->Body()->Position().y(), plateTop + DrumRigLayout::BALL_RADIUS, 0.01f);
+    spin->OnButtonStartStop();
+    EXPECT_EQ(spin->GetCageState(), InterfaceSpin::STOPPED);
+    EXPECT_TRUE(animations.isEmpty());
+    EXPECT_TRUE(log.Lines().isEmpty());
+
+    // Taken out at 5 s; the result shows as for a ball that fell out.
+    while (rig->NumBalls() == 4 && rig->SimulatedSeconds() - drawnAt < 6.0) {
+        Frames(1);
+    }
+    const double takenOutAfter = rig->SimulatedSeconds() - drawnAt;
+    EXPECT_GE(takenOutAfter, InterfaceSpin::DRAWN_BALL_TIMEOUT_SECONDS);
+    EXPECT_LT(takenOutAfter, InterfaceSpin::DRAWN_BALL_TIMEOUT_SECONDS + 2.0 / FRAMES_PER_SECOND);
+    ASSERT_TRUE(RunUntil([spin] { return ResultShown(spin); }));
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_TRUE(log.Lines().at(0).contains(QStringLiteral("did not reach the out trigger")));
+    EXPECT_EQ(rig->NumBalls(), 3);
+    EXPECT_TRUE(spin->LastResultText().startsWith(QStringLiteral("Stuck ")));
+    EXPECT_EQ(HistoryTexts(spin), QStringList{spin->LastResultText()});
+    ASSERT_EQ(animations.size(), 1);
+    EXPECT_EQ(animations.at(0).at(0).toString(), QStringLiteral("Open"));
+    spin->OnButtonStartStop();
+    EXPECT_EQ(spin->GetCageState(), InterfaceSpin::SPINNING);
+
+    // With the hole open again a ball falls out in well under the limit, and nothing is logged.
+    rig->World().DestroyBody(plate);
+    const QString second = Draw(spin);
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(rig->NumBalls(), 2);
+    EXPECT_EQ(log.Lines().size(), 1);
 }
 
 // Shakes from the accelerometer: a jolt past the threshold tosses the balls at most once a

@@ -18,7 +18,11 @@ public:
     }
     ~FakeDeviceServices() override { DeviceServices::SetInstance(nullptr); }
 
+    // Records the link; false when `opensUrls` is off, as on a desktop with no handler.
     bool OpenUrl(const QUrl& url) override {
+        if (!opensUrls) {
+            return false;
+        }
         openedUrls.append(url);
         return true;
     }
@@ -28,6 +32,7 @@ public:
 
     QLocale locale;
     QString threeLetterCode;
+    bool opensUrls = true;
     QList<QUrl> openedUrls;
     QStringList clipboard;
 };

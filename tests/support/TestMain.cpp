@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "TestChild.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Pelmora");
     QCoreApplication::setApplicationName("DrumvoltaTests");
-    if (const int code = ChildProcess::RunIfChild(); code >= 0) {
-        return code;
+    if (const std::optional<int> code = RunRequestedTestChild()) {
+        return *code;
     }
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -76,6 +77,9 @@ bool ViewHarness::Start(const QString& firstScene) {
     services->LoadFirstScene(firstScene);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (networkFactory) {
+        engine->setNetworkAccessManagerFactory(networkFactory);
+    }
     engine->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
     engine->rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
     engine->rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());

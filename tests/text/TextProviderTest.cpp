@@ -158,15 +158,33 @@ const QStringList kAppIds = {"AboutThanks",
                              "TouchToEdit"};
 
 // Ids whose text the code makes rather than reads as it stands in a table.
-// The app's own additions for this desktop (a shake hint for computers without a sensor),
-// and what it tells about its store: damaged, read-only, full, or not to be opened at all.
-const QStringList kDesktopAppIds = {
-    "SpinShakeHintDesktop",       "StoreChangeNotKeptNoSpace", "StoreChangeNotKeptOther",
-    "StoreChangeNotKeptReadOnly", "StoreErrorClose",           "StoreErrorDamaged",
-    "StoreErrorDataFolder",       "StoreErrorFolderInTheWay",  "StoreErrorNoSpace",
-    "StoreErrorOther",            "StoreErrorReadOnly",        "StoreErrorTitle",
-    "StoreNoSpaceNotice",         "StoreReadOnlyNotice",       "StoreRecovered",
-    "StoreRecoveredNone"};
+// The app's own additions: a shake hint for computers without a sensor, the notice of a data
+// folder in use, the cage file's size and text limits, and what the app tells about its
+// store (damaged, read-only, full, or not to be opened at all).
+const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
+                                    "FolderInUseTitle",
+                                    "FolderInUseMessage",
+                                    "FolderInUseFolder",
+                                    "FolderInUseClose",
+                                    "ExportErrorTooLarge",
+                                    "ImportErrorTooLarge",
+                                    "TemplateImportWarningBallTextCut",
+                                    "TemplateImportWarningCopiesSet",
+                                    "TemplateImportWarningNameCut",
+                                    "TemplateImportWarningSoundNameCut",
+                                    "StoreChangeNotKeptNoSpace",
+                                    "StoreChangeNotKeptOther",
+                                    "StoreChangeNotKeptReadOnly",
+                                    "StoreErrorDamaged",
+                                    "StoreErrorFolderInTheWay",
+                                    "StoreErrorNoSpace",
+                                    "StoreErrorOther",
+                                    "StoreErrorReadOnly",
+                                    "StoreErrorTitle",
+                                    "StoreNoSpaceNotice",
+                                    "StoreReadOnlyNotice",
+                                    "StoreRecovered",
+                                    "StoreRecoveredNone"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "TestChild.h"
 #include "TestPictures.h"
 
 #include <QFileInfo>
@@ -20,9 +20,11 @@ int LoadOnePicture(const QStringList& arguments) {
                                                              ExifOrientation::ORIENTATION_NORMAL);
     std::printf("picture: %dx%d\n", picture.IsNull() ? 0 : picture.Width(),
                 picture.IsNull() ? 0 : picture.Height());
+    ReportPeakMemory();
     return 0;
 }
-DRUMVOLTA_CHILD_ENTRY("load-one-picture", LoadOnePicture);
+[[maybe_unused]] const bool kLoadOnePictureRegistered =
+    RegisterTestChild("load-one-picture", LoadOnePicture);
 
 // Hostile pictures decode in a fresh process within twice the file's size plus 300 MB of
 // peak memory: refused from their headers, or decoded scaled down.
@@ -47,7 +49,7 @@ TEST(PictureMemoryTest, HostilePicturesStayWithinTheMemoryBound) {
         SCOPED_TRACE(c.name);
         const QString path = dir.File(QString::fromLatin1(c.name));
         ASSERT_TRUE(Files::WriteBytes(path, c.bytes));
-        const ChildProcess::Result run = ChildProcess::Run("load-one-picture", {path});
+        const TestChildRun run = RunTestChild("load-one-picture", {path});
         ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.output.contains(QStringLiteral("picture: ") + QLatin1String(c.result)))

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include "FakeDeviceServices.h"
 #include "ViewHarness.h"
 #include "device/DesktopShareSheet.h"
 #include "platform/Files.h"
@@ -53,6 +56,46 @@ TEST(SharePanelView, ShowsASharedScreenshotAndCopiesIt) {
     view.Frames(2);
     EXPECT_FALSE(sheet.Panel()->IsVisible());
     EXPECT_FALSE(item->isVisible());
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+}
+
+// Without a file manager "Open folder" shows the folder's path in a toast, and the toast
+// stands over the panel, not under its shade.
+TEST(SharePanelView, OpenFolderWithoutAFileManagerShowsThePathOverThePanel) {
+    ViewHarness view;
+    ASSERT_TRUE(view.Start("Start"));
+    FakeDeviceServices device;
+    device.opensUrls = false;
+    DesktopShareSheet& sheet = *DesktopShareSheet::Default();
+    const QString path = Files::InDataFolder("drumvolta_1.vqx");
+    ASSERT_TRUE(Files::WriteText(path, "app:drumvolta\n"));
+    sheet.NewRequest();
+    sheet.AddFile(path);
+    sheet.SetSubject("drumvolta_1.vqx");
+    sheet.SetText("Drumvolta");
+    sheet.Share();
+    view.Frames(2);
+
+    ASSERT_TRUE(view.Click("sharePanelFolderButton"));
+    auto* text = qobject_cast<QQuickItem*>(view.Find("toastText"));
+    auto* bubble = qobject_cast<QQuickItem*>(view.Find("toastBubble"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {  // the toast fades in
+        view.Frames(1);
+        return bubble->opacity() == 1.0;
+    }));
+    EXPECT_TRUE(sheet.Panel()->IsVisible());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    EXPECT_EQ(text->property("text").toString(), folder);
+
+    // A spot of the bubble beside its text has the bubble's own grey, not a shaded one.
+    const QImage shot = view.Grab();
+    const QPointF spot = bubble->mapToScene(QPointF(8, bubble->height() / 2));
+    const qreal ratio = shot.width() / view.Window()->width();
+    const QColor seen = shot.pixelColor(int(spot.x() * ratio), int(spot.y() * ratio));
+    EXPECT_GT(seen.red() + seen.green() + seen.blue(), 120) << qPrintable(seen.name());
+    view.SaveShot("share-panel-folder-path");
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 
