@@ -113,6 +113,7 @@ QString RankedOrder(const QString& oldOrder, const std::vector<int>& keptItems) 
 int UserCageManager::RepairSalvagedSlots(PreferenceStore& store) {
     // slot -> (ball index or -1 for the cage's own keys) -> field -> key
     std::map<int, std::map<int, std::map<QString, QString>>> stored;
+    QStringList outside;  // keys under "cages/" that no cage or ball can hold
     const QString cagesPrefix = QString(ROUTE_CAGES) + QLatin1Char('/');
     for (const QString& key : store.Keys()) {
         if (!key.startsWith(cagesPrefix)) {
@@ -130,7 +131,7 @@ int UserCageManager::RepairSalvagedSlots(PreferenceStore& store) {
         }
         if (!slot || !ball) {
             qCWarning(lcCages) << "removing a key outside the cage layout:" << key;
-            store.DeleteKey(key);
+            outside << key;
             continue;
         }
         stored[*slot][*ball][field] = key;
@@ -138,7 +139,7 @@ int UserCageManager::RepairSalvagedSlots(PreferenceStore& store) {
 
     // What moves where: old key -> new key, and keys that go.
     std::vector<std::pair<QString, QString>> moves;
-    QStringList removed;
+    QStringList removed = outside;
     std::vector<int> keptSlots;
     QHash<QString, QString> newOrders;  // new order key -> text ("" removes it)
     for (auto& [slot, keys] : stored) {
@@ -176,16 +177,15 @@ int UserCageManager::RepairSalvagedSlots(PreferenceStore& store) {
                 moves.emplace_back(key, CagePrefix(newSlot) + field);
             }
         }
-        const bool ballsDense = keptBalls.empty() || keptBalls.back() + 1 == int(keptBalls.size());
         const QString orderKey = CageKey(slot, FIELD_ORDER);
         if (store.HasKey(orderKey)) {
+            // One position per stored ball: more positions than balls means balls were lost.
             const QString text = store.GetString(orderKey);
-            const QString order = ballsDense ? text : RankedOrder(text, keptBalls);
-            if (!ballsDense) {
+            if (text.split(QLatin1Char(',')).size() != qsizetype(keptBalls.size())) {
                 qCWarning(lcCages) << "cage in slot" << slot << "lost balls; kept"
                                    << keptBalls.size();
             }
-            newOrders.insert(CageKey(newSlot, FIELD_ORDER), order);
+            newOrders.insert(CageKey(newSlot, FIELD_ORDER), RankedOrder(text, keptBalls));
             removed << orderKey;
         }
     }
