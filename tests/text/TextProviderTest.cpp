@@ -159,8 +159,9 @@ const QStringList kAppIds = {"AboutThanks",
 
 // Ids whose text the code makes rather than reads as it stands in a table.
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
-// folder in use, the cage file's size and text limits, and what the app tells about its
-// store (damaged, read-only, full, or not to be opened at all).
+// folder in use, the cage file's size and text limits, the picture framing's save error and
+// desktop zoom hint, and what the app tells about its store (damaged, read-only, full, or
+// not to be opened at all).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -172,6 +173,8 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "TemplateImportWarningCopiesSet",
                                     "TemplateImportWarningNameCut",
                                     "TemplateImportWarningSoundNameCut",
+                                    "ErrorSavingImage",
+                                    "PictureDescriptionZoomDesktop",
                                     "StoreChangeNotKeptNoSpace",
                                     "StoreChangeNotKeptOther",
                                     "StoreChangeNotKeptReadOnly",
