@@ -105,6 +105,11 @@ TEST_P(LongTextViewTest, NamesAndTextsKeepToTheirBoxesFromTheFirstFrame) {
     EXPECT_EQ(ExpectLaidOutInTheirBoxes(view.Window(), text, "cage list"), 1);
     view.SaveShot(QStringLiteral("long-text-cages-") + QLatin1String(GetParam()));
 
+    view.Services().Scenes().LoadSceneNow(QStringLiteral("EditCage"));
+    OneFrame();
+    EXPECT_GE(ExpectLaidOutInTheirBoxes(view.Window(), text, "cage editor"), 1);  // ball rows
+    view.SaveShot(QStringLiteral("long-text-editor-") + QLatin1String(GetParam()));
+
     view.Services().Scenes().LoadSceneNow(QStringLiteral("Spin"));
     OneFrame();
     EXPECT_EQ(ExpectLaidOutInTheirBoxes(view.Window(), text, "spin title"), 1);
