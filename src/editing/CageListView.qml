@@ -47,7 +47,7 @@ Item {
         anchors.rightMargin: Theme.margin - 4
         topMargin: 8
         bottomMargin: 24
-        model: root.controller.cageSlots
+        rows: root.controller.cageSlots
         lockedTail: 1
         rowHeight: 84
 
@@ -55,7 +55,7 @@ Item {
         onElementDropped: function(from, to) { root.controller.OnElementDropped(from, to); }
         onDragCanceled: root.controller.CancelDrag()
 
-        delegate: CageSlotView {
+        rowDelegate: CageSlotView {
             id: slotView
             // rowData, rowIndex and rowPicked come from the list's row.
             required property CageSlotController rowData
@@ -64,8 +64,12 @@ Item {
             slot: rowData
             pressedLook: rowPicked
             onTapped: slotView.slot.ClickLoad()
-            onLongPressed: function(x, y) { cageList.beginDrag(slotView.rowIndex, slotView, x, y); }
-            onGripPressed: function(x, y) { cageList.beginDrag(slotView.rowIndex, slotView, x, y); }
+            onLongPressed: function(x, y) {
+                cageList.beginDrag(slotView.rowIndex, slotView, x, y);
+            }
+            onGripPressed: function(x, y) {
+                cageList.beginDrag(slotView.rowIndex, slotView, x, y);
+            }
             onMoved: function(x, y) { cageList.moveDrag(slotView, x, y); }
             onReleased: cageList.endDrag()
             onCanceled: cageList.cancelDrag()

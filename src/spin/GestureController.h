@@ -16,7 +16,7 @@
 class GestureController : public Behaviour {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Screens make their gesture controllers")
+    QML_UNCREATABLE("Made by the screens that read gestures")
 public:
     enum class GestureState { DoingZoom = 0, CleaningZoom = 1, Other = 2 };
     Q_ENUM(GestureState)

@@ -12,7 +12,7 @@
 class HoldableDragScrollHelper : public HoldableButton {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Lists make their scroll strips")
+    QML_UNCREATABLE("Made by the screens with reorderable lists")
     Q_PROPERTY(bool isTop READ IsTop WRITE SetIsTop NOTIFY isTopChanged)
     Q_PROPERTY(QObject* scrollRect READ ScrollRect WRITE SetScrollRect NOTIFY scrollRectChanged)
     Q_PROPERTY(bool isDragging READ IsDragging WRITE SetIsDragging NOTIFY isDraggingChanged)

@@ -35,6 +35,13 @@ void TouchInputArea::SetGestureControllerObject(GestureController* controller) {
     emit gestureControllerChanged();
 }
 
+void TouchInputArea::SetWheelZooms(bool value) {
+    if (wheelZooms != value) {
+        wheelZooms = value;
+        emit wheelZoomsChanged();
+    }
+}
+
 void TouchInputArea::CentreController() {
     if (gestureController) {
         gestureController->SetCenterOnScreen(
@@ -114,7 +121,7 @@ void TouchInputArea::mouseUngrabEvent() {
 }
 
 void TouchInputArea::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    if (!wheelZooms && !(event->modifiers() & Qt::ControlModifier)) {
         event->ignore();
         return;
     }

@@ -159,8 +159,10 @@ const QStringList kAppIds = {"AboutThanks",
 
 // Ids whose text the code makes rather than reads as it stands in a table.
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
-// folder in use, the cage file's size and text limits, the desktop's share panel, and texts the
-// views showed besides the tables (OK, the delete entry, the message about a damaged store).
+// folder in use, the cage file's size and text limits, the picture framing's save error and
+// desktop zoom hint, what the app tells about its store (damaged, read-only, full, or not to be
+// opened at all), the desktop's share panel, and texts the views showed besides the tables (OK
+// and the delete entry).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -172,6 +174,21 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "TemplateImportWarningCopiesSet",
                                     "TemplateImportWarningNameCut",
                                     "TemplateImportWarningSoundNameCut",
+                                    "ErrorSavingImage",
+                                    "PictureDescriptionZoomDesktop",
+                                    "StoreChangeNotKeptNoSpace",
+                                    "StoreChangeNotKeptOther",
+                                    "StoreChangeNotKeptReadOnly",
+                                    "StoreErrorDamaged",
+                                    "StoreErrorFolderInTheWay",
+                                    "StoreErrorNoSpace",
+                                    "StoreErrorOther",
+                                    "StoreErrorReadOnly",
+                                    "StoreErrorTitle",
+                                    "StoreNoSpaceNotice",
+                                    "StoreReadOnlyNotice",
+                                    "StoreRecovered",
+                                    "StoreRecoveredNone",
                                     "CageOptionDelete",
                                     "Ok",
                                     "SharePanelClose",
@@ -187,8 +204,7 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "SharePanelSaveFailed",
                                     "SharePanelSavedAs",
                                     "SharePanelTitleFile",
-                                    "SharePanelTitlePicture",
-                                    "StoreRecovered"};
+                                    "SharePanelTitlePicture"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
