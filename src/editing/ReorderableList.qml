@@ -171,8 +171,8 @@ ListView {
             }
         }
 
-        // Made by the component itself: a row view from another file may be bound to the
-        // context it was written in, which only the component's own creation keeps.
+        // Made with createObject, not a Loader: a Loader makes its item in a context of its
+        // own, which a row view bound to the context of the file it is written in refuses.
         Component.onCompleted: list.rowDelegate.createObject(row, {
             "rowData": row.modelData,
             "rowIndex": Qt.binding(function() { return row.index; }),
