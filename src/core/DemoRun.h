@@ -27,6 +27,7 @@ private:
     Routine Shot(const QString& name);
     Routine FastCages();
     Routine SettingsInAnotherLanguage();
+    Routine InformationScreens();
 
     QString folder;
     Capture capture;

@@ -38,10 +38,29 @@ Item {
         wrapMode: Text.Wrap
     }
 
-    component LinkButton: SecondaryButton {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: parent ? parent.width : implicitWidth
-        accent: Theme.backgroundDark
+    // A tappable line in the link colour; long ones wrap rather than lose their end.
+    component LinkButton: Text {
+        id: link
+
+        signal clicked()
+
+        Layout.fillWidth: true
+        Layout.minimumHeight: Theme.minTouchSize
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
+        color: linkArea.pressed ? Theme.textPrimary : "#00838f"
+        font.pixelSize: Theme.fontBody
+        font.weight: Font.DemiBold
+        font.underline: true
+        wrapMode: Text.Wrap
+
+        MouseArea {
+            id: linkArea
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: link.clicked()
+        }
     }
 
     Rectangle {
