@@ -88,7 +88,7 @@ Routine::~Routine() {
     }
 }
 
-void Routine::promise_type::unhandled_exception() noexcept {
+void RoutinePromiseBase::unhandled_exception() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -101,26 +101,18 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
-    promise_type& promise = handle.promise();
-    RoutineTask* task = promise.task;
+std::coroutine_handle<> RoutinePromiseBase::Finish() noexcept {
     if (task && task->failed) {
         // A failed child takes its callers down with it.
         return std::noop_coroutine();
     }
-    if (promise.continuation) {
-        return promise.continuation;
+    if (continuation) {
+        return continuation;
     }
     if (task) {
         task->finished = true;
     }
     return std::noop_coroutine();
-}
-
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
-    child.promise().task = parent.promise().task;
-    child.promise().continuation = parent;
-    return child;
 }
 
 // ---- waits ----
@@ -129,8 +121,7 @@ bool RoutineWait::await_ready() const {
     return kind == Kind::Until && (!predicate || predicate());
 }
 
-void RoutineWait::await_suspend(Routine::Handle handle) {
-    RoutineTask* task = handle.promise().task;
+void RoutineWait::Suspend(RoutineTask* task, std::coroutine_handle<> handle) {
     if (!task) {
         return;
     }
