@@ -7,12 +7,11 @@
 
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "TestCageFiles.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "editing/CageSlotController.h"
 #include "files/InterfaceImport.h"
@@ -41,14 +40,7 @@ QByteArray DiceFile(const QByteArray& picture) {
 class ImportScreenTest : public ::testing::Test {
 protected:
     void StartApp() {
-        AppServices::Options options;
-        options.seed = 2;
-        services = std::make_unique<AppServices>(options);
-        for (const char* name : {"CageList", "Spin"}) {
-            services->Scenes().Register(name, [] { return new Behaviour(); });
-        }
-        services->LoadFirstScene("Start");
-        services->Loop().RunFrames(3);
+        services = std::make_unique<HeadlessApp>(2, QStringList{"CageList", "Spin"}, data.Path());
     }
 
     InterfaceImport* CurrentImport() const {
@@ -81,8 +73,7 @@ protected:
         return screen;
     }
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(ImportScreenTest, ASuccessfulImportStoresTheCageAndOkSpinsIt) {
@@ -146,16 +137,7 @@ TEST_F(ImportScreenTest, BackReturnsToTheCageListAndKeepsAnImportedCage) {
 // the cage list, and on the spin screen every ball can be drawn although the copies are more
 // than the drum holds.
 TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
-    TempDataDir data;
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = data.Path();
-    options.seed = 4;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    services.Scenes().Register("CageList", [] { return new Behaviour(); });
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(4, {"CageList"});
 
     QByteArray file =
         "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
@@ -169,7 +151,7 @@ TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
                 "textcolor:000000FF";
     }
     file += "\npicture:";
-    const QString path = data.File("copies.vqx");
+    const QString path = services.DataFile("copies.vqx");
     ASSERT_TRUE(Files::WriteBytes(path, file));
     services.App().OnOpenWithUrl(path);
     services.Loop().RunFrames(1);
