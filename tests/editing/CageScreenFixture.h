@@ -42,5 +42,5 @@ protected:
 
     TempDataDir data;
     std::unique_ptr<HeadlessApp> services = std::make_unique<HeadlessApp>(
-        5, QStringList{"Spin", "EditCage", "FastCage"}, data.Path());
+        5, QStringList{"Spin", "FastCage"}, data.Path());
 };
