@@ -175,16 +175,15 @@ QByteArray BigCageFile(int balls) {
 // import wrote goes again.
 TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
-    AppServices::Options options;
+    HeadlessApp::Options options;
     options.seed = 2;
-    services = std::make_unique<AppServices>(options);
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    options.standIns = {QStringLiteral("CageList"), QStringLiteral("Spin")};
+    options.beforeFirstScene = [](AppServices&) {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    };
+    options.dataFolder = data.Path();
+    services = std::make_unique<HeadlessApp>(options);
     ASSERT_NE(g_lastOpened, nullptr);
-    for (const char* name : {"CageList", "Spin"}) {
-        services->Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services->LoadFirstScene("Start");
-    services->Loop().RunFrames(3);
     // No page more than the store has now.
     ASSERT_EQ(sqlite3_exec(g_lastOpened, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -369,16 +368,7 @@ QByteArray CageFileWithPictures(const QList<QByteArray>& pictures) {
 // Imports the cage file at arguments[0] into the data folder arguments[1] as the import
 // screen does; prints the result and every picture file the data folder then holds.
 int ImportOneFile(const QStringList& arguments) {
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = arguments.value(1);
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    for (const char* name : {"CageList", "Spin"}) {
-        services.Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(1, {"CageList", "Spin"}, arguments.value(1));
     services.App().OnOpenWithUrl(arguments.value(0));
     services.Loop().RunFrames(1);
     auto* screen = qobject_cast<InterfaceImport*>(services.Scenes().CurrentController());
