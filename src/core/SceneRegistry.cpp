@@ -17,7 +17,7 @@ QUrl View(const char* file) {
 }
 }  // namespace
 
-void RegisterAppScenes(SceneManager& scenes) {
+void RegisterAppScenes(SceneManager& scenes, FrameLoop& loop) {
     scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
     scenes.Register(Scenes::CAGELIST, [] { return new InterfaceCages(); },
                     View("editing/CageListView.qml"));
@@ -31,5 +31,6 @@ void RegisterAppScenes(SceneManager& scenes) {
                     View("files/ImportView.qml"));
     scenes.Register(Scenes::SETTINGS, [] { return new InterfaceSettings(); },
                     View("screens/SettingsView.qml"));
-    scenes.Register(Scenes::SPIN, [] { return new InterfaceSpin(); }, View("spin/SpinView.qml"));
+    scenes.Register(Scenes::SPIN, [&loop] { return new InterfaceSpin(loop); },
+                    View("spin/SpinView.qml"));
 }
