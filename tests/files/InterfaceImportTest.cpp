@@ -15,14 +15,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "TestChild.h"
 #include "TestPictures.h"
 #include "TestCageFiles.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "editing/CageSlotController.h"
 #include "files/InterfaceImport.h"
@@ -51,14 +50,7 @@ QByteArray DiceFile(const QByteArray& picture) {
 class ImportScreenTest : public ::testing::Test {
 protected:
     void StartApp() {
-        AppServices::Options options;
-        options.seed = 2;
-        services = std::make_unique<AppServices>(options);
-        for (const char* name : {"CageList", "Spin"}) {
-            services->Scenes().Register(name, [] { return new Behaviour(); });
-        }
-        services->LoadFirstScene("Start");
-        services->Loop().RunFrames(3);
+        services = std::make_unique<HeadlessApp>(2, QStringList{"CageList", "Spin"}, data.Path());
     }
 
     InterfaceImport* CurrentImport() const {
@@ -91,8 +83,7 @@ protected:
         return screen;
     }
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(ImportScreenTest, ASuccessfulImportStoresTheCageAndOkSpinsIt) {
@@ -184,16 +175,15 @@ QByteArray BigCageFile(int balls) {
 // import wrote goes again.
 TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
-    AppServices::Options options;
+    HeadlessApp::Options options;
     options.seed = 2;
-    services = std::make_unique<AppServices>(options);
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    options.standIns = {QStringLiteral("CageList"), QStringLiteral("Spin")};
+    options.beforeFirstScene = [](AppServices&) {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    };
+    options.dataFolder = data.Path();
+    services = std::make_unique<HeadlessApp>(options);
     ASSERT_NE(g_lastOpened, nullptr);
-    for (const char* name : {"CageList", "Spin"}) {
-        services->Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services->LoadFirstScene("Start");
-    services->Loop().RunFrames(3);
     // No page more than the store has now.
     ASSERT_EQ(sqlite3_exec(g_lastOpened, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -228,16 +218,7 @@ TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
 // the cage list, and on the spin screen every ball can be drawn although the copies are more
 // than the drum holds.
 TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
-    TempDataDir data;
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = data.Path();
-    options.seed = 4;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    services.Scenes().Register("CageList", [] { return new Behaviour(); });
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(4, {"CageList"});
 
     QByteArray file =
         "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
@@ -251,7 +232,7 @@ TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
                 "textcolor:000000FF";
     }
     file += "\npicture:";
-    const QString path = data.File("copies.vqx");
+    const QString path = services.DataFile("copies.vqx");
     ASSERT_TRUE(Files::WriteBytes(path, file));
     services.App().OnOpenWithUrl(path);
     services.Loop().RunFrames(1);
@@ -387,16 +368,7 @@ QByteArray CageFileWithPictures(const QList<QByteArray>& pictures) {
 // Imports the cage file at arguments[0] into the data folder arguments[1] as the import
 // screen does; prints the result and every picture file the data folder then holds.
 int ImportOneFile(const QStringList& arguments) {
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = arguments.value(1);
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    for (const char* name : {"CageList", "Spin"}) {
-        services.Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(1, {"CageList", "Spin"}, arguments.value(1));
     services.App().OnOpenWithUrl(arguments.value(0));
     services.Loop().RunFrames(1);
     auto* screen = qobject_cast<InterfaceImport*>(services.Scenes().CurrentController());
