@@ -5,16 +5,10 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "core/DrumvoltaApp.h"
-#include "device/DesktopShareSheet.h"
-#include "device/PelmoraToast.h"
-#include "device/SharePanelController.h"
-#include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
@@ -30,21 +24,13 @@ BenchApp::BenchApp(const QString& dataFolder) {
         return true;
     }();
     (void)styled;
-    AppServices::Options options;
+    HeadlessApp::Options options;
     options.dataFolder = dataFolder;
-    options.seed = 1;
-    options.audioDevice = AudioDevice::Kind::Null;
-    services = std::make_unique<AppServices>(options);
+    options.firstScene.clear();  // the benchmark loads it, on the window
+    services = std::make_unique<HeadlessApp>(options);
 
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlContext* context = engine->rootContext();
-    context->setContextProperty(QStringLiteral("app"), &services->App());
-    context->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
-    context->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
-    context->setContextProperty(QStringLiteral("sharePanel"),
-                                DesktopShareSheet::Default()->Panel());
-    context->setContextProperty(QStringLiteral("toast"), &services->Toast());
     SpriteImageProvider::Install(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     window = engine->rootObjects().isEmpty()

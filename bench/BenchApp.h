@@ -4,13 +4,13 @@
 #include <QString>
 #include <memory>
 
-#include "core/AppServices.h"
+#include "HeadlessApp.h"
 
 class QQuickWindow;
 
-// The app as its main builds it, on the window of the app's QML: services over the data
-// folder given, the engine with Main.qml, and one app frame per rendered frame on demand.
-// Only one can live at a time (the services are the app's single instances).
+// The app as its main builds it, on the window of the app's QML: the headless app's services
+// over the data folder given, the engine with Main.qml, and one app frame per rendered frame
+// on demand. Only one can live at a time (the services are the app's single instances).
 class BenchApp {
 public:
     explicit BenchApp(const QString& dataFolder);
@@ -23,11 +23,11 @@ public:
     // Runs one app frame and waits for the window to show it; false when no frame came.
     bool NextFrame();
 
-    AppServices& Services() { return *services; }
+    HeadlessApp& Services() { return *services; }
     QQuickWindow* Window() { return window; }
 
 private:
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
 };

@@ -58,7 +58,7 @@ QString FullCagesStore() {
         PreferenceStore::SetInstance(store.get());
         bool ok = true;
         {
-            UserCageManager manager;
+            UserCageManager manager(store.get());
             manager.InitializeUserCageManager();
             PreferenceStore::Transaction transaction(*store);
             for (int c = 0; c < kFullCages && ok; ++c) {

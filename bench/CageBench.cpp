@@ -39,7 +39,7 @@ public:
             return;
         }
         PreferenceStore::SetInstance(store.get());
-        manager = std::make_unique<UserCageManager>();
+        manager = std::make_unique<UserCageManager>(store.get());
         manager->InitializeUserCageManager();
     }
     ~CageStoreCopy() {
@@ -90,7 +90,7 @@ void BM_LoadCages100x500(benchmark::State& state) {
         state.ResumeTiming();
         copy.store = PreferenceStore::Open(path, nullptr, UserCageManager::StoreKeyGroups());
         PreferenceStore::SetInstance(copy.store.get());
-        copy.manager = std::make_unique<UserCageManager>();
+        copy.manager = std::make_unique<UserCageManager>(copy.store.get());
         copy.manager->InitializeUserCageManager();
         int balls = 0;
         for (int i = 0; i < copy.manager->GetNumCages(); ++i) {

@@ -113,7 +113,7 @@ void BM_CageListOpen(benchmark::State& state) {
         peakMB = std::max(peakMB, double(peak) / (1024.0 * 1024.0));
         extraMB = std::max(extraMB, double(peak - before) / (1024.0 * 1024.0));
         auto* list = qobject_cast<InterfaceCages*>(app->Services().Scenes().CurrentController());
-        if (!list || list->SlotObjects().size() != cages + 1) {
+        if (!list || list->SiblingOrder().size() != cages + 1) {
             state.SkipWithError("the cage list did not show the cages");
             return;
         }

@@ -10,22 +10,19 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
+#include "HeadlessApp.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "editing/InterfaceEditCage.h"
-#include "device/PelmoraToast.h"
 #include "platform/Behaviour.h"
-#include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -40,13 +37,11 @@ struct EditorApp {
     EditorApp() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         Fonts::Load();
-        AppServices::Options options;
-        options.dataFolder = folder.path();
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
-        // A screen without a view, to leave the editor for between two openings.
-        services->Scenes().Register(QStringLiteral("Rest"), [] { return new Behaviour(); });
+        // "Rest", a screen without a view, to leave the editor for between two openings.
+        HeadlessApp::Options options;
+        options.standIns = {QStringLiteral("Rest")};
+        options.firstScene.clear();
+        services = std::make_unique<HeadlessApp>(options);
 
         // 500 balls, every tenth with a picture.
         QImage thumbnail(128, 128, QImage::Format_RGB32);
@@ -70,10 +65,6 @@ struct EditorApp {
 
         services->LoadFirstScene(QStringLiteral("Rest"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
-        engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
-        engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
-        engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
         SpriteImageProvider::Install(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
         window = engine.rootObjects().isEmpty()
@@ -103,8 +94,7 @@ struct EditorApp {
         return swapped;
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };

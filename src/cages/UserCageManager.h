@@ -47,8 +47,9 @@ public:
     static constexpr QLatin1String FIELD_TEXT_COLOR{"textcolor"};
     static constexpr QLatin1String DEFAULT_BALL_TEXT_COLOR{"000000"};
 
-    // The first manager becomes Instance; a later one destroys itself.
-    explicit UserCageManager(QObject* parent = nullptr);
+    // The first manager becomes Instance; a later one destroys itself. The cages live in
+    // `preferences`, which outlives the manager; without one nothing is loaded or written.
+    explicit UserCageManager(PreferenceStore* preferences, QObject* parent = nullptr);
     ~UserCageManager() override;
 
     static UserCageManager* Instance();
@@ -64,6 +65,13 @@ public:
     // Forgets everything and finds the stored cages; each is read from the store when it
     // is first asked for.
     void InitializeUserCageManager();
+
+    // After a damaged store came back in part: loading stops at the first missing name or
+    // ball text, so the cages that survived are moved down into dense slots and their balls
+    // into dense indices, keeping their stored orders. Keys of a cage that lost its name and
+    // of balls that lost their text are removed. One transaction; answers how many cages
+    // the store now holds.
+    static int RepairSalvagedSlots(PreferenceStore& store);
 
     int GetNumCages() const { return static_cast<int>(cages.size()); }
     // None, with an error line, for an index that holds no cage. The first call for a cage
@@ -126,6 +134,7 @@ private:
     bool WriteEditString(const QString& key, const QString& value);
     bool WriteEditInt(const QString& key, int value);
 
+    PreferenceStore* preferences;
     bool duplicate = false;
     // One per slot; none for a cage not read yet.
     mutable QList<std::shared_ptr<UserCage>> cages;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material.impl
 
@@ -8,8 +9,9 @@ import QtQuick.Controls.Material.impl
 Item {
     id: root
 
-    // The card: the shadow takes its size and corner radius. Place the shadow before it.
-    required property Item source
+    // The card: the shadow takes its place, size and corner radius. Place the shadow before
+    // it, in the same parent.
+    required property Rectangle source
     property int elevation: 2
 
     readonly property var shadow: elevation >= 10
@@ -18,22 +20,28 @@ Item {
         : [{ offset: 1, blur: 5, spread: 0 }, { offset: 2, blur: 2, spread: 0 },
            { offset: 3, blur: 1, spread: -2 }]
     readonly property var alphas: [0.2, 0.14, 0.12]
+    // The card may go first when the row is taken down.
+    readonly property real radius: source ? source.radius : 0
 
-    x: source.x
-    y: source.y
-    width: source.width
-    height: source.height
-    visible: source.visible
+    x: source ? source.x : 0
+    y: source ? source.y : 0
+    width: source ? source.width : 0
+    height: source ? source.height : 0
+    visible: source !== null && source.visible
 
     Repeater {
         model: 3
-        BoxShadow {
+        RectangularGlow {
             required property int index
-            offsetY: root.shadow[index].offset
-            blurRadius: root.shadow[index].blur
-            spreadRadius: root.shadow[index].spread
+            readonly property var part: root.shadow[index]
+            x: -part.spread
+            y: -part.spread + part.offset
+            width: root.width + 2 * part.spread
+            height: root.height + 2 * part.spread
+            glowRadius: part.blur / 2
+            spread: 0.05
+            cornerRadius: part.blur + root.radius
             color: Qt.rgba(0, 0, 0, root.alphas[index])
-            source: root.source
         }
     }
 }

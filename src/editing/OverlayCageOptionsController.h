@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QString>
 
@@ -10,15 +12,18 @@
 class DialogYesNoController;
 class InterfaceCages;
 class PelmoraShare;
+Q_MOC_INCLUDE("core/DialogYesNoController.h")
 
 // The options of one stored cage: spin, edit, duplicate, share as a cage file, and delete
 // after a yes/no question. The cage list answers its back key, so the scene base leaves it
 // open.
 class OverlayCageOptionsController : public PopUpController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The cage list makes its options overlay")
     Q_PROPERTY(QString cageName READ CageName NOTIFY optionsChanged)
     Q_PROPERTY(QColor buttonColor READ ButtonColor NOTIFY optionsChanged)
-    Q_PROPERTY(QObject* dialog READ DialogObject CONSTANT)
+    Q_PROPERTY(DialogYesNoController* dialog READ DialogConfirmController CONSTANT)
     // While the cage file for sharing is written: balls written and balls to write.
     Q_PROPERTY(bool exporting READ IsExporting NOTIFY exportChanged)
     Q_PROPERTY(int ballsWritten READ BallsWritten NOTIFY exportChanged)
@@ -51,7 +56,6 @@ public:
     QString CageName() const { return cageName; }
     QColor ButtonColor() const { return buttonColor; }
     DialogYesNoController* DialogConfirmController() const { return dialogConfirmController; }
-    QObject* DialogObject() const;
     PelmoraShare* Share() const { return share; }
     bool IsExporting() const { return exporting; }
     int BallsWritten() const { return ballsWritten; }

@@ -197,7 +197,10 @@ protected:
                                       QString& idRead);
 
 private:
-    // The whole import: the file checks, its reading off the main thread, then the fields.
+    // One import's state and its steps: the file and its header, the sounds, the cage's name
+    // and colour, the ball count, each ball, the cage picture.
+    class ImportRun;
+    // The whole import: the run's steps in turn, then the one result.
     static Routine ImportRoutine(QString filePath, NameReadCallback onNameRead,
                                  ImportCallback onImport, ProgressCallback onProgress);
 };

@@ -40,17 +40,15 @@ QColor ToQColor(const Color& c) {
 const QString WHITE = QStringLiteral("FFFFFF");
 const QString EMISSION_WHITE_CAGE = QStringLiteral("808080");
 const QString EMISSION_OTHER_CAGE = QStringLiteral("0F0F0F");
-const QString TRIGGER_OPEN = QStringLiteral("Open");
-const QString TRIGGER_HIDE = QStringLiteral("Hide");
 
 }  // namespace
 
-InterfaceSpin::InterfaceSpin(QObject* parent) : InterfaceScene(parent) {
-    FrameLoop* loop = FrameLoop::Instance();
+InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
+    : InterfaceScene(parent), loop(loop) {
     DrumRig::Options options;
-    options.loop = loop;
+    options.loop = &loop;
     rig = new DrumRig(options, this);
-    drumViewModel = new DrumViewModel(rig, loop, this);
+    drumViewModel = new DrumViewModel(rig, &loop, this);
     resultOverlayController = new ResultOverlayController(this);
     overlaySpinMenuController = new OverlaySpinMenuController(this);
     resultBallController = new ResultBallController(this);
@@ -68,8 +66,7 @@ InterfaceSpin::~InterfaceSpin() {
 }
 
 double InterfaceSpin::Now() const {
-    const FrameLoop* loop = FrameLoop::Instance();
-    return loop ? loop->RealTimeSinceStartup() : 0.0;
+    return loop.RealTimeSinceStartup();
 }
 
 void InterfaceSpin::SetAccelerationSource(AccelerationSource source) {
@@ -352,7 +349,7 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     lastResultText = ball->Text();
     resultBallColor = ball->Colour();
     emit resultChanged();
-    emit resultAnimation(TRIGGER_OPEN);
+    emit resultAnimation(Open);
     co_await WaitRealSeconds(RESULT_OPEN_SECONDS);
 
     const PelmoraApp* app = PelmoraApp::Instance();
@@ -383,7 +380,7 @@ Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
 }
 
 void InterfaceSpin::HideResult() {
-    emit resultAnimation(TRIGGER_HIDE);
+    emit resultAnimation(Hide);
     if (rig->NumBalls() > 0) {
         Spin();
     } else {
@@ -542,22 +539,6 @@ void InterfaceSpin::SetTouchToStopVisible(bool visible) {
 void InterfaceSpin::SetResultPicture(const QUrl& source, bool visible) {
     resultPicture = source;
     resultPictureVisible = visible;
-}
-
-QObject* InterfaceSpin::DrumViewObject() const {
-    return drumViewModel;
-}
-
-QObject* InterfaceSpin::ResultOverlayObject() const {
-    return resultOverlayController;
-}
-
-QObject* InterfaceSpin::SpinMenuObject() const {
-    return overlaySpinMenuController;
-}
-
-QObject* InterfaceSpin::ResultBallObject() const {
-    return resultBallController;
 }
 
 QColor InterfaceSpin::BackgroundQColor() const {

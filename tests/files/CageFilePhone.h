@@ -122,7 +122,7 @@ struct ImportOutcome {
 // are then moved out of the staging folder, as the import screen does once it has stored it.
 inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxSeconds = 60.0) {
     ImportOutcome out;
-    RoutineHost host;
+    RoutineHost host(loop);
     UserCageImporterExporter reader;
     host.StartRoutine(reader.ReadCageFromFile(
         host, path,

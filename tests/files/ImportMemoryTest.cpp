@@ -15,11 +15,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "files/InterfaceImport.h"
 #include "platform/Base64.h"
@@ -90,17 +89,7 @@ int RunChild(const QString& request) {
     const QString folder = parts.at(0);
     const QString file = parts.at(1);
     const qint64 allowance = parts.at(2).toLongLong();
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = folder;
-    options.seed = 3;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    for (const char* name : {"CageList", "Spin"}) {
-        services.Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(3, {"CageList", "Spin"}, folder);
 
     ResetPeakResident();
     const qint64 resident = StatusBytes("VmRSS");
