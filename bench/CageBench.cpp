@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <climits>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -130,6 +131,62 @@ void BM_DeleteFirstOf100(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeleteFirstOf100)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The anchor: the same delete written key by key, as a store without key moves does it:
+// each later cage's keys written over the slot before it, then the last slot's keys deleted,
+// in one transaction.
+void BM_DeleteFirstOf100KeyByKey(benchmark::State& state) {
+    CageStoreCopy copy(QStringLiteral("delete-keys.db"));
+    if (!copy.Ok()) {
+        state.SkipWithError("fixture store missing");
+        return;
+    }
+    PreferenceStore& store = *copy.store;
+    int added = kCages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QStringList> slotKeys(kCages);
+        for (const QString& key : store.Keys()) {
+            if (key.startsWith(QLatin1String("cages/"))) {
+                slotKeys[key.section(QLatin1Char('/'), 1, 1).toInt()].append(key);
+            }
+        }
+        state.ResumeTiming();
+        PreferenceStore::Transaction transaction(store);
+        for (int slot = 0; slot + 1 < kCages; ++slot) {
+            const QString from = UserCageManager::CageKey(slot + 1, QLatin1String(""));
+            const QString to = UserCageManager::CageKey(slot, QLatin1String(""));
+            for (const QString& key : std::as_const(slotKeys[slot + 1])) {
+                const QString target = to + key.mid(from.size());
+                const int number = store.GetInt(key, INT_MIN);
+                if (number != INT_MIN) {
+                    store.SetInt(target, number);
+                } else {
+                    store.SetString(target, store.GetString(key));
+                }
+            }
+        }
+        for (const QString& key : std::as_const(slotKeys[kCages - 1])) {
+            store.DeleteKey(key);
+        }
+        OrderList order = copy.manager->CageOrder();
+        order.DeleteItem(0, QString(UserCageManager::ROUTE_ORDER));
+        if (!transaction.Commit()) {
+            state.SkipWithError("delete failed");
+            break;
+        }
+        state.PauseTiming();
+        copy.manager->InitializeUserCageManager();
+        const bool ok = copy.manager->GetNumCages() == kCages - 1 &&
+                        copy.manager->AddNewCage(MakeFullCage(added++));
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("re-adding failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DeleteFirstOf100KeyByKey)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_EditBallText(benchmark::State& state) {
     CageStoreCopy copy(QStringLiteral("edit.db"));

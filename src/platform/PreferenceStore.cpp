@@ -551,7 +551,8 @@ struct PreferenceStore::Impl {
     }
 
     // Deletes every key under `to` and gives every key under `from` the prefix `to` instead;
-    // with a null `to`, deletes every key under `from`. Two statements in one transaction.
+    // with a null `to`, deletes every key under `from`. A few range statements in one
+    // transaction, whatever the number of keys.
     bool MoveRange(PreferenceStore& store, const QString& from, const QString& to) {
         const bool removing = to.isNull();
         if (depth > 0 && txFailed) {
@@ -640,10 +641,17 @@ struct PreferenceStore::Impl {
         int rc = run("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", removing ? from : to,
                      removing ? fromEnd : toEnd, QString(), 0);
         if (rc == SQLITE_DONE && !removing) {
+            // A copy under the new prefix, then the old range deleted: SQLite moves each row
+            // of an UPDATE of the key on its own, which is slower by a fifth for a cage.
             // substr counts characters, as length() does.
             const int skip = static_cast<int>(from.toUcs4().size()) + 1;
-            rc = run("UPDATE prefs SET key = ?3 || substr(key, ?4) WHERE key >= ?1 AND key < ?2",
+            rc = run("INSERT INTO prefs (key, type, value) SELECT ?3 || substr(key, ?4), type, "
+                     "value FROM prefs WHERE key >= ?1 AND key < ?2 ORDER BY key",
                      from, fromEnd, to, skip);
+            if (rc == SQLITE_DONE) {
+                rc = run("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", from, fromEnd,
+                         QString(), 0);
+            }
         }
         if (rc != SQLITE_DONE) {
             const Failure failure = Classify(rc, db, filePath);

@@ -433,14 +433,14 @@ protected:
                 nullptr, nullptr, nullptr),
             SQLITE_OK);
     }
-    // Moving keys takes no room, so a delete meets its failure as an error of the statement
-    // that renames them.
+    // Moving keys takes hardly any room, so a delete meets its failure as an error of the
+    // statement that writes them under their new names.
     void RefuseRenames(bool refused) {
         ASSERT_EQ(sqlite3_set_authorizer(
                       db,
                       refused ? +[](void*, int action, const char*, const char*, const char*,
                                     const char*) {
-                          return action == SQLITE_UPDATE ? SQLITE_DENY : SQLITE_OK;
+                          return action == SQLITE_INSERT ? SQLITE_DENY : SQLITE_OK;
                       }
                               : nullptr,
                       nullptr),
