@@ -207,6 +207,20 @@ Item {
             }
 
             SettingRow {
+                // Results read aloud; hidden where nothing can read them.
+                visible: root.controller.voiceVisible
+                label: Texts.get("SettingsVoice", Texts.revision)
+                labelName: "voiceLabel"
+                onLabelClicked: root.controller.OnClickLabelVoice()
+
+                Switch {
+                    objectName: "toggleVoice"
+                    checked: root.controller.toggleVoice
+                    onToggled: root.controller.toggleVoice = checked
+                }
+            }
+
+            SettingRow {
                 label: Texts.get("SettingsBackground", Texts.revision)
                 labelName: "backgroundLabel"
                 onLabelClicked: root.controller.ClickShowPalette()

@@ -15,6 +15,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SpeechOutput.h"
 #include "platform/SpriteImageProvider.h"
 #include "spin/Ball.h"
 #include "spin/DrumRig.h"
@@ -24,6 +25,7 @@
 #include "spin/ResultBallController.h"
 #include "spin/ResultOverlayController.h"
 #include "spin/SpinAccelerometer.h"
+#include "text/PelmoraLanguageTools.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/PelmoraTextureTools.h"
@@ -359,6 +361,7 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     if (app && app->SoundEnabled()) {
         StartRoutine(PlayResultSound(ball->ResultSound()));
     }
+    ReadResultAloud(ball->Text());
     ShowShareButton(true);
     if (DrumvoltaApp* drumvolta = DrumvoltaApp::Instance()) {
         drumvolta->SetNumSpins(drumvolta->NumSpins() + 1);
@@ -380,6 +383,16 @@ Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
     if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
         audio->PlaySoundEffect(element, RESULT_SOUND_VOLUME);
     }
+}
+
+void InterfaceSpin::ReadResultAloud(const QString& text) {
+    // The engine reads digits as a number in the language it is given ("46" as forty-six).
+    const DrumvoltaApp* app = DrumvoltaApp::Instance();
+    SpeechOutput* speech = SpeechOutput::Instance();
+    if (!app || !app->VoiceEnabled() || !speech || !speech->IsAvailable()) {
+        return;
+    }
+    speech->Speak(text, PelmoraLanguageTools::GetLanguageTag(app->Language()));
 }
 
 void InterfaceSpin::HideResult() {

@@ -194,6 +194,8 @@ private:
     void TakeOutStuckBall();
     Routine ShowResult(std::shared_ptr<UserCageBall> ball);
     Routine PlayResultSound(std::shared_ptr<AudioElement> element);
+    // Hands the result to the speech output when the voice is on; it reads it on its own.
+    void ReadResultAloud(const QString& text);
     void HideResult();
     void ApplySpinSpeed();
     QVector3D ReadAcceleration() const;

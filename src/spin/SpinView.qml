@@ -408,6 +408,29 @@ Item {
             }
         }
         MenuRow {
+            // Each result read aloud; only where something can read it.
+            objectName: "menuVoice"
+            visible: root.controller.spinMenu.voiceVisible
+            label: Texts.get("SettingsVoice", Texts.revision)
+            onClicked: root.controller.spinMenu.OnClickVoice()
+            Rectangle {
+                width: 52
+                height: 30
+                radius: 15
+                color: root.controller.spinMenu.voiceOn ? Theme.background : Theme.divider
+                Rectangle {
+                    objectName: root.controller.spinMenu.voiceOn ? "voiceOn" : "voiceOff"
+                    width: 24
+                    height: 24
+                    radius: 12
+                    y: 3
+                    x: root.controller.spinMenu.voiceOn ? parent.width - width - 3 : 3
+                    color: "#ffffff"
+                    Behavior on x { NumberAnimation { duration: Theme.durationShort } }
+                }
+            }
+        }
+        MenuRow {
             objectName: "menuCageColor"
             label: Texts.get("AdvancedSettingsCageColor", Texts.revision)
             onClicked: root.controller.spinMenu.OnChangeCageColor()

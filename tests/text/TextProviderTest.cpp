@@ -173,7 +173,8 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "TemplateImportWarningNameCut",
                                     "TemplateImportWarningSoundNameCut",
                                     "ErrorSavingImage",
-                                    "PictureDescriptionZoomDesktop"};
+                                    "PictureDescriptionZoomDesktop",
+                                    "SettingsVoice"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
