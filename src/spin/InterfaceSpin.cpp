@@ -11,6 +11,7 @@
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
+#include "core/Scenes.h"
 #include "files/PelmoraShare.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
@@ -165,6 +166,7 @@ Routine InterfaceSpin::LoadBalls() {
         ball->InitializeData(data);
         balls.append(ball);
     }
+    SetCounts(int(balls.size()), 0, false);
     // The only chance in the drum's filling: the order in which the balls drop in. Every
     // order must be possible, or the ball dropped into a given place could never be drawn
     // first when the physics repeats itself.
@@ -368,6 +370,8 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     }
     resultOverlayController->AddBallToResult(ball);
     resultPending = false;
+    const int left = rig->NumBalls();
+    SetCounts(left, ballsDrawn + 1, left == 0);
 }
 
 Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
@@ -420,6 +424,32 @@ void InterfaceSpin::OnButtonStartStop() {
         case STOPPING:
             break;
     }
+}
+
+void InterfaceSpin::OnButtonRefill() {
+    if (allBallsDrawn) {
+        PelmoraApp::LoadAppScene(Scenes::SPIN);
+    }
+}
+
+void InterfaceSpin::SetCounts(int left, int drawn, bool allDrawn) {
+    if (ballsLeft == left && ballsDrawn == drawn && allBallsDrawn == allDrawn) {
+        return;
+    }
+    ballsLeft = left;
+    ballsDrawn = drawn;
+    allBallsDrawn = allDrawn;
+    emit countsChanged();
+}
+
+QString InterfaceSpin::BallsLeftText() const {
+    return TextProvider::GetText(TEXT_ID_BALLS_LEFT).replace(QStringLiteral("{0}"),
+                                                             QString::number(ballsLeft));
+}
+
+QString InterfaceSpin::BallsDrawnText() const {
+    return TextProvider::GetText(TEXT_ID_BALLS_DRAWN).replace(QStringLiteral("{0}"),
+                                                              QString::number(ballsDrawn));
 }
 
 void InterfaceSpin::ClickBack() {

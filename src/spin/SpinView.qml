@@ -68,6 +68,79 @@ Item {
     }
 
     Column {
+        // How the game stands: the balls still in the drum and those drawn; once none is
+        // left, the way to fill the drum again for a new game.
+        objectName: "gameState"
+        anchors.top: titleBar.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 2 * Theme.margin
+        spacing: 4
+        // Over the drawn ball where a short window brings the two together.
+        z: 1
+
+        Rectangle {
+            objectName: "ballCounts"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, counts.implicitWidth + 28)
+            height: counts.implicitHeight + 10
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.16)
+
+            Row {
+                id: counts
+                anchors.centerIn: parent
+                spacing: 16
+
+                Text {
+                    objectName: "textBallsLeft"
+                    visible: !root.controller.allBallsDrawn
+                    text: root.controller.ballsLeftText
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "textAllBallsDrawn"
+                    visible: root.controller.allBallsDrawn
+                    text: Texts.get("SpinAllBallsDrawn", Texts.revision)
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.Bold
+                }
+                Text {
+                    objectName: "textBallsDrawn"
+                    text: root.controller.ballsDrawnText
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    opacity: 0.85
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+        }
+
+        PrimaryButton {
+            objectName: "buttonRefill"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.controller.allBallsDrawn
+            // Compact, to stay clear of the drawn ball below it.
+            implicitHeight: 40
+            topInset: 0
+            bottomInset: 0
+            topPadding: 7
+            bottomPadding: 7
+            leftPadding: 20
+            rightPadding: 20
+            font.pixelSize: Theme.fontBody
+            fillColor: "#ffffff"
+            inkColor: root.controller.backgroundColor
+            text: Texts.get("SpinRefill", Texts.revision)
+            onClicked: root.controller.OnButtonRefill()
+        }
+    }
+
+    Column {
         id: touchToStop
         objectName: "textTouchToStop"
         anchors.left: parent.left

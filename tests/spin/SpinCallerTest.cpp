@@ -5,6 +5,7 @@
 #include "platform/PreferenceStore.h"
 #include "spin/OverlaySpinMenuController.h"
 #include "text/PelmoraLanguage.h"
+#include "text/TextProvider.h"
 
 namespace {
 
@@ -93,6 +94,57 @@ TEST_F(SpinCallerTest, WithoutAnEngineTheMenuHasNoVoiceSwitchAndNothingIsRead) {
         ASSERT_FALSE(Draw(spin).isEmpty());
         EXPECT_EQ(speech.requests.size(), 1);
     }
+}
+
+// The counts follow a whole visit of five balls and move as each result shows; after the
+// fifth the drum says that all are drawn, and filling it again is a new visit of the five with
+// an empty history.
+TEST_F(SpinCallerTest, TheCountsFollowAWholeVisitAndTheDrumFillsAgain) {
+    StoreCage(QStringLiteral("Five"), 5);
+    InterfaceSpin* spin = ShowSpin();
+    ASSERT_TRUE(RunUntil([spin] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    QList<QPair<int, int>> counts = {{spin->BallsLeft(), spin->BallsDrawn()}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(spin->AllBallsDrawn());
+        spin->OnButtonStartStop();
+        ASSERT_TRUE(RunUntil([spin] { return spin->IsResultPending(); }));
+        EXPECT_EQ(spin->BallsDrawn(), i) << "before the result shows";
+        ASSERT_TRUE(RunUntil([spin] { return ResultShown(spin); }));
+        counts.append({spin->BallsLeft(), spin->BallsDrawn()});
+        Frames(1);
+        spin->OnButtonStartStop();
+        RunUntil([spin] { return spin->GetCageState() == InterfaceSpin::SPINNING; }, 30);
+    }
+    const QList<QPair<int, int>> expected = {{5, 0}, {4, 1}, {3, 2}, {2, 3}, {1, 4}, {0, 5}};
+    EXPECT_EQ(counts, expected);
+    EXPECT_TRUE(spin->AllBallsDrawn());
+    EXPECT_EQ(spin->BallsLeftText(), QStringLiteral("In the drum: 0"));
+    EXPECT_EQ(spin->BallsDrawnText(), QStringLiteral("Drawn: 5"));
+    EXPECT_EQ(TextProvider::GetText(QStringLiteral("SpinAllBallsDrawn")), "All balls drawn");
+    // The touch after the last result hid it and left the screen stopped, as it was.
+    EXPECT_EQ(spin->GetCageState(), InterfaceSpin::STOPPED);
+    EXPECT_EQ(HistoryTexts(spin).size(), 5);
+
+    spin->OnButtonRefill();
+    Frames(1);
+    auto* fresh = qobject_cast<InterfaceSpin*>(services->Scenes().CurrentController());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, spin);
+    EXPECT_EQ(Active(), QStringLiteral("Spin"));
+    EXPECT_EQ(App().SceneToReturn(), QStringLiteral("CageList"));
+    ASSERT_TRUE(RunUntil([fresh] { return fresh->GetCageState() == InterfaceSpin::SPINNING; }));
+    EXPECT_EQ(fresh->Rig()->NumBalls(), 5);
+    EXPECT_EQ(fresh->BallsLeft(), 5);
+    EXPECT_EQ(fresh->BallsDrawn(), 0);
+    EXPECT_FALSE(fresh->AllBallsDrawn());
+    EXPECT_TRUE(HistoryTexts(fresh).isEmpty());
+
+    // Before the drum is empty there is nothing to fill.
+    ASSERT_FALSE(Draw(fresh).isEmpty());
+    fresh->OnButtonRefill();
+    Frames(1);
+    EXPECT_EQ(services->Scenes().CurrentController(), fresh);
+    EXPECT_EQ(HistoryTexts(fresh).size(), 1);
 }
 
 }  // namespace

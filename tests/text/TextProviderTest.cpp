@@ -174,7 +174,11 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "TemplateImportWarningSoundNameCut",
                                     "ErrorSavingImage",
                                     "PictureDescriptionZoomDesktop",
-                                    "SettingsVoice"};
+                                    "SettingsVoice",
+                                    "SpinAllBallsDrawn",
+                                    "SpinBallsDrawn",
+                                    "SpinBallsLeft",
+                                    "SpinRefill"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",

@@ -117,4 +117,51 @@ TEST_F(SpinCallerView, WithoutAnEngineTheMenuHasNoVoiceSwitch) {
     ExpectNoWarnings();
 }
 
+QString TextOf(const QQuickItem* item) {
+    return item ? item->property("text").toString() : QString();
+}
+
+// The counts under the title follow the visit; after the last result the screen says all are
+// drawn and its button fills the drum again.
+TEST_F(SpinCallerView, TheCountsShowAndTheDrumFillsAgainAfterTheLastBall) {
+    Open(5);
+    ASSERT_TRUE(Spinning());
+    Settle(300);
+    EXPECT_EQ(TextOf(Item("textBallsLeft")), "In the drum: 5");
+    EXPECT_EQ(TextOf(Item("textBallsDrawn")), "Drawn: 0");
+    EXPECT_FALSE(Visible("buttonRefill"));
+    view.SaveShot(QStringLiteral("spin-counts"));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Spinning());
+        Spin()->OnButtonStartStop();
+        ASSERT_TRUE(ResultShown());
+        if (i < 4) {
+            view.Frames(1);
+            Spin()->OnButtonStartStop();
+        }
+    }
+    Settle(1200);
+    EXPECT_FALSE(Visible("textBallsLeft"));
+    EXPECT_TRUE(Visible("textAllBallsDrawn"));
+    EXPECT_EQ(TextOf(Item("textAllBallsDrawn")), "All balls drawn");
+    EXPECT_EQ(TextOf(Item("textBallsDrawn")), "Drawn: 5");
+    ASSERT_TRUE(Visible("buttonRefill"));
+    // The offer stands clear of the drawn ball.
+    const QQuickItem* refill = Item("buttonRefill");
+    const QQuickItem* upperHalf = Item("resultBallUpperHalf");
+    EXPECT_LE(refill->mapToScene(QPointF(0, refill->height())).y(),
+              upperHalf->mapToScene(QPointF(0, 0)).y());
+    view.SaveShot(QStringLiteral("spin-all-drawn"));
+
+    InterfaceSpin* before = Spin();
+    ASSERT_TRUE(view.Click(QStringLiteral("buttonRefill")));
+    view.Frames(2);
+    ASSERT_NE(Spin(), before);
+    ASSERT_TRUE(Spinning());
+    EXPECT_EQ(TextOf(Item("textBallsLeft")), "In the drum: 5");
+    EXPECT_EQ(TextOf(Item("textBallsDrawn")), "Drawn: 0");
+    EXPECT_FALSE(Visible("buttonRefill"));
+    ExpectNoWarnings();
+}
+
 }  // namespace
