@@ -233,7 +233,9 @@ void InterfaceSpin::Update() {
     const bool popUpWasOpen = IsPopUpVisible();
     InterfaceScene::Update();
     if (Input::BackKeyReleasedThisFrame() && !popUpWasOpen) {
-        if (IsShowingMenu()) {
+        if (keysHelpVisible) {
+            SetKeysHelpVisible(false);
+        } else if (IsShowingMenu()) {
             overlaySpinMenuController->Close();
         } else if (!IsShowingHistoryPanel() && !IsShowingChooseCageColor()) {
             ReturnToPreviousScene();
@@ -429,6 +431,69 @@ void InterfaceSpin::OnButtonStartStop() {
 void InterfaceSpin::OnButtonRefill() {
     if (allBallsDrawn) {
         PelmoraApp::LoadAppScene(Scenes::SPIN);
+    }
+}
+
+bool InterfaceSpin::IsDrumCovered() const {
+    return IsPopUpVisible() || IsShowingMenu() || IsShowingChooseCageColor();
+}
+
+void InterfaceSpin::OnKeyStartStop() {
+    if (keysHelpVisible) {
+        SetKeysHelpVisible(false);
+    } else if (historyVisible) {
+        resultOverlayController->OnClickOk();
+    } else if (!IsDrumCovered()) {
+        OnButtonStartStop();
+    }
+}
+
+void InterfaceSpin::OnKeyShake() {
+    // The same jolt as a desktop shake, whether or not the device has a motion sensor; it
+    // counts only while the drum spins, as a shake of the device does.
+    if (!keysHelpVisible && !historyVisible && !IsDrumCovered()) {
+        pendingDesktopJolt = true;
+    }
+}
+
+void InterfaceSpin::OnKeyHistory() {
+    if (historyVisible) {
+        resultOverlayController->OnClickOk();
+    } else if (keysHelpVisible || IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    } else if (IsShowingMenu()) {
+        overlaySpinMenuController->OnShowResults();
+    } else {
+        OnShowPreviousResults();
+    }
+}
+
+void InterfaceSpin::OnKeyHelp() {
+    if (keysHelpVisible) {
+        SetKeysHelpVisible(false);
+    } else {
+        ShowKeysHelp();
+    }
+}
+
+void InterfaceSpin::ShowKeysHelp() {
+    if (IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    }
+    if (IsShowingMenu()) {
+        overlaySpinMenuController->Close();
+    }
+    SetKeysHelpVisible(true);
+}
+
+void InterfaceSpin::CloseKeysHelp() {
+    SetKeysHelpVisible(false);
+}
+
+void InterfaceSpin::SetKeysHelpVisible(bool visible) {
+    if (keysHelpVisible != visible) {
+        keysHelpVisible = visible;
+        emit keysHelpVisibleChanged();
     }
 }
 

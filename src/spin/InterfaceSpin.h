@@ -65,6 +65,8 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(QString ballsLeftText READ BallsLeftText NOTIFY countsChanged)
     Q_PROPERTY(QString ballsDrawnText READ BallsDrawnText NOTIFY countsChanged)
     Q_PROPERTY(bool allBallsDrawn READ AllBallsDrawn NOTIFY countsChanged)
+    // The list of the screen's keys, shown by "?".
+    Q_PROPERTY(bool keysHelpVisible READ KeysHelpVisible NOTIFY keysHelpVisibleChanged)
 public:
     enum CageState { LOADING = 0, SPINNING = 1, STOPPING = 2, STOPPED = 3 };
     Q_ENUM(CageState)
@@ -106,6 +108,16 @@ public:
     // Once every ball is drawn: a new visit of the same cage, with every ball back in the
     // drum and an empty history.
     Q_INVOKABLE void OnButtonRefill();
+    // The keyboard. Each key acts on the topmost thing shown: Space and Enter confirm an open
+    // list (the keys, the history) and otherwise stop the drum or spin it again; H shows and
+    // hides the history; S shakes; "?" shows and hides the keys. Keys meant for the drum do
+    // nothing while the menu, a chooser or a pop-up is open. Esc is the back key.
+    Q_INVOKABLE void OnKeyStartStop();
+    Q_INVOKABLE void OnKeyShake();
+    Q_INVOKABLE void OnKeyHistory();
+    Q_INVOKABLE void OnKeyHelp();
+    Q_INVOKABLE void CloseKeysHelp();
+    void ShowKeysHelp();
     // A desktop shake: the S key, or the pointer gesture recognised below.
     Q_INVOKABLE void OnDesktopShake();
     // The pointer over the drum, in view pixels; a press and release without a shake between
@@ -184,6 +196,7 @@ public:
     QString BallsDrawnText() const;
     // The last result of a visit has shown and the drum is empty.
     bool AllBallsDrawn() const { return allBallsDrawn; }
+    bool KeysHelpVisible() const { return keysHelpVisible; }
 
 signals:
     void cageStateChanged();
@@ -198,6 +211,7 @@ signals:
     // A shake was honoured (the balls got their impulses).
     void ballsShaken();
     void countsChanged();
+    void keysHelpVisibleChanged();
 
 protected:
     void Start() override;
@@ -223,6 +237,9 @@ private:
     void SetHistoryVisible(bool visible);
     void SetResultPicture(const QUrl& source, bool visible);
     void SetCounts(int left, int drawn, bool allDrawn);
+    void SetKeysHelpVisible(bool visible);
+    // The menu, the colour chooser or a pop-up of the scene is open over the drum.
+    bool IsDrumCovered() const;
     double Now() const;
 
     // The layout.
@@ -254,6 +271,7 @@ private:
     int ballsLeft = 0;
     int ballsDrawn = 0;
     bool allBallsDrawn = false;
+    bool keysHelpVisible = false;
     QPointer<Ball> drawnBall;  // on its way to the out trigger
     double drawnAtSimulatedSeconds = 0.0;
 

@@ -129,6 +129,13 @@ void OverlaySpinMenuController::OnEditCage() {
     }
 }
 
+void OverlaySpinMenuController::OnShowKeys() {
+    Close();
+    if (interfaceSpin) {
+        interfaceSpin->ShowKeysHelp();
+    }
+}
+
 void OverlaySpinMenuController::OnClickBack() {
     Close();
 }

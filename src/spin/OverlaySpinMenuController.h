@@ -32,6 +32,8 @@ public:
     bool IsShowingCageColorOverlay() const;
     Q_INVOKABLE void OnShowResults();
     Q_INVOKABLE void OnEditCage();
+    // The list of the spin screen's keys.
+    Q_INVOKABLE void OnShowKeys();
     Q_INVOKABLE void OnClickBack();
     void Close();
 

@@ -42,10 +42,23 @@ Item {
         onReleased: function(mouse) { root.controller.OnDrumPointerReleased(mouse.x, mouse.y); }
     }
 
+    // The keyboard; the controller knows what each key does with what is open. Esc is the
+    // window's back key.
     Shortcut {
         sequence: "S"
-        enabled: root.controller.desktopShake
-        onActivated: root.controller.OnDesktopShake()
+        onActivated: root.controller.OnKeyShake()
+    }
+    Shortcut {
+        sequences: [ "Space", "Return", "Enter" ]
+        onActivated: root.controller.OnKeyStartStop()
+    }
+    Shortcut {
+        sequence: "H"
+        onActivated: root.controller.OnKeyHistory()
+    }
+    Shortcut {
+        sequence: "?"
+        onActivated: root.controller.OnKeyHelp()
     }
 
     AppTitleBar {
@@ -530,6 +543,18 @@ Item {
             }
         }
         MenuRow {
+            objectName: "menuKeys"
+            label: Texts.get("SpinKeysTitle", Texts.revision)
+            onClicked: root.controller.spinMenu.OnShowKeys()
+            Text {
+                text: "?"
+                textFormat: Text.PlainText
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBody
+                font.weight: Font.Bold
+            }
+        }
+        MenuRow {
             objectName: "menuEditCage"
             label: Texts.get("CageOptionEdit", Texts.revision)
             onClicked: root.controller.spinMenu.OnEditCage()
@@ -637,6 +662,78 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "OK"
             onClicked: root.controller.resultOverlay.OnClickOk()
+        }
+    }
+
+    // The keys of this screen, shown by "?".
+    DimLayer {
+        objectName: "keysHelpBackground"
+        shown: root.controller.keysHelpVisible
+        onClicked: root.controller.CloseKeysHelp()
+    }
+
+    DialogFrame {
+        objectName: "keysHelp"
+        shown: root.controller.keysHelpVisible
+        title: Texts.get("SpinKeysTitle", Texts.revision)
+
+        GridLayout {
+            // A key cap, then what it does, on each line.
+            objectName: "keysList"
+            width: parent.width
+            columns: 2
+            columnSpacing: 14
+            rowSpacing: 10
+
+            Repeater {
+                model: [
+                    { cap: true, text: Texts.get("SpinKeySpaceEnter", Texts.revision) },
+                    { cap: false, text: Texts.get("SpinKeyStartStop", Texts.revision) },
+                    { cap: true, text: "S" },
+                    { cap: false, text: Texts.get("SpinKeyShake", Texts.revision) },
+                    { cap: true, text: "H" },
+                    { cap: false, text: Texts.get("SpinKeyHistory", Texts.revision) },
+                    { cap: true, text: "Esc" },
+                    { cap: false, text: Texts.get("SpinKeyBack", Texts.revision) },
+                    { cap: true, text: "?" },
+                    { cap: false, text: Texts.get("SpinKeyHelp", Texts.revision) }
+                ]
+
+                delegate: Rectangle {
+                    id: cell
+                    required property var modelData
+                    readonly property bool cap: modelData.cap
+                    Layout.fillWidth: !cap
+                    Layout.preferredWidth: cap ? implicitWidth : 1
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: cellText.implicitWidth + (cap ? 20 : 0)
+                    implicitHeight: cellText.implicitHeight + (cap ? 10 : 0)
+                    radius: 6
+                    color: cap ? Theme.surfaceVariant : "transparent"
+                    border.width: cap ? 1 : 0
+                    border.color: Theme.divider
+
+                    Text {
+                        id: cellText
+                        x: cell.cap ? 10 : 0
+                        width: cell.cap ? implicitWidth : cell.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: cell.modelData.text
+                        textFormat: Text.PlainText
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontBody
+                        font.weight: cell.cap ? Font.DemiBold : Font.Normal
+                        wrapMode: cell.cap ? Text.NoWrap : Text.Wrap
+                    }
+                }
+            }
+        }
+
+        PrimaryButton {
+            objectName: "keysHelpOk"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "OK"
+            onClicked: root.controller.CloseKeysHelp()
         }
     }
 }

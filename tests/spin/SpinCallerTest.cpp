@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "RecordingSpeechOutput.h"
 #include "SpinScreenFixture.h"
+#include "platform/Input.h"
 #include "platform/PreferenceStore.h"
 #include "spin/OverlaySpinMenuController.h"
 #include "text/PelmoraLanguage.h"
@@ -145,6 +148,76 @@ TEST_F(SpinCallerTest, TheCountsFollowAWholeVisitAndTheDrumFillsAgain) {
     Frames(1);
     EXPECT_EQ(services->Scenes().CurrentController(), fresh);
     EXPECT_EQ(HistoryTexts(fresh).size(), 1);
+}
+
+// Each key acts on what is shown on top: Space stops and spins again on the bare drum and
+// confirms an open list; H shows and hides the history; "?" the keys; S shakes; with the menu
+// open the drum's keys do nothing. The back key keeps its ways: it closes the keys and the
+// menu, leaves the history open, and otherwise leaves the screen.
+TEST_F(SpinCallerTest, KeysActOnWhatIsShownOnTop) {
+    StoreCage(QStringLiteral("Keys"), 6);
+    InterfaceSpin* spin = ShowSpin([](InterfaceSpin* s) {
+        // A device with a motion sensor at rest: S shakes all the same.
+        s->SetAccelerationSource([] { return QVector3D(0.0f, -1.0f, 0.0f); });
+    });
+    const auto back = [this] {
+        services->InputState().PostBackKeyReleased();
+        Frames(1);
+    };
+    QSignalSpy shakes(spin, &InterfaceSpin::ballsShaken);
+    ASSERT_TRUE(RunUntil([spin] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    Frames(FRAMES_PER_SECOND + 5);
+    ASSERT_FALSE(spin->DesktopShake());
+    spin->OnKeyShake();
+    Frames(1);
+    EXPECT_EQ(shakes.size(), 1);
+
+    // The menu covers the drum: its keys wait; H and "?" take the menu's place.
+    spin->OnButtonMenu();
+    Frames(FRAMES_PER_SECOND + 5);
+    spin->OnKeyStartStop();
+    spin->OnKeyShake();
+    Frames(1);
+    EXPECT_FALSE(spin->WantsToStop());
+    EXPECT_EQ(shakes.size(), 1);
+    spin->OnKeyHistory();
+    EXPECT_FALSE(spin->IsShowingMenu());
+    EXPECT_TRUE(spin->IsShowingHistoryPanel());
+    back();
+    EXPECT_TRUE(spin->IsShowingHistoryPanel());
+    spin->OnKeyStartStop();
+    EXPECT_FALSE(spin->IsShowingHistoryPanel());
+    EXPECT_FALSE(spin->WantsToStop());
+    spin->OnButtonMenu();
+    spin->OnKeyHelp();
+    EXPECT_FALSE(spin->IsShowingMenu());
+    EXPECT_TRUE(spin->KeysHelpVisible());
+    spin->OnKeyShake();
+    spin->OnKeyStartStop();
+    EXPECT_FALSE(spin->KeysHelpVisible());
+    EXPECT_FALSE(spin->WantsToStop());
+    spin->OnKeyHelp();
+    back();
+    EXPECT_FALSE(spin->KeysHelpVisible());
+    EXPECT_EQ(Active(), QStringLiteral("Spin"));
+    spin->OnKeyHelp();
+    spin->OnKeyHelp();
+    EXPECT_FALSE(spin->KeysHelpVisible());
+
+    // The bare drum: Space stops it, and again hides the result and spins.
+    spin->OnKeyStartStop();
+    EXPECT_TRUE(spin->WantsToStop());
+    ASSERT_TRUE(RunUntil([spin] { return ResultShown(spin); }));
+    const QString first = spin->LastResultText();
+    Frames(1);
+    spin->OnKeyStartStop();
+    EXPECT_EQ(spin->GetCageState(), InterfaceSpin::SPINNING);
+    spin->OnKeyHistory();
+    EXPECT_EQ(HistoryTexts(spin), QStringList{first});
+    spin->OnKeyHistory();
+    EXPECT_FALSE(spin->IsShowingHistoryPanel());
+    back();
+    EXPECT_EQ(Active(), QStringLiteral("CageList"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "device/DesktopShareSheet.h"
 #include "device/PelmoraToast.h"
 #include "device/SharePanelController.h"
+#include "platform/BackKeyFilter.h"
 #include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
@@ -97,6 +98,8 @@ bool ViewHarness::Start(const QString& firstScene) {
     }
     Screen::SetSize(window->width(), window->height());
     ScreenCapture::SetWindow(window);
+    backKeys = std::make_unique<BackKeyFilter>();
+    window->installEventFilter(backKeys.get());
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) {
         return false;

@@ -164,4 +164,57 @@ TEST_F(SpinCallerView, TheCountsShowAndTheDrumFillsAgainAfterTheLastBall) {
     ExpectNoWarnings();
 }
 
+// A visit by the keyboard alone: Space stops the drum, Space again spins it, Space draws
+// another; H shows the history and Enter closes it; "?" lists the keys and Esc closes the
+// list; Esc then leaves for the cage list.
+TEST_F(SpinCallerView, AVisitByTheKeyboardAlone) {
+    Open(6);
+    QQuickWindow* window = view.Window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto key = [&](Qt::Key k) {
+        QTest::keyClick(window, k, Qt::NoModifier);
+        view.Frames(1);
+    };
+    ASSERT_TRUE(Spinning());
+    key(Qt::Key_Space);
+    EXPECT_TRUE(Spin()->WantsToStop());
+    ASSERT_TRUE(ResultShown());
+    const QString first = Spin()->LastResultText();
+    key(Qt::Key_Space);
+    EXPECT_EQ(Spin()->GetCageState(), InterfaceSpin::SPINNING);
+    ASSERT_TRUE(Spinning());
+    key(Qt::Key_Space);
+    ASSERT_TRUE(ResultShown());
+    const QString second = Spin()->LastResultText();
+
+    key(Qt::Key_H);
+    Settle();
+    ASSERT_TRUE(Visible("historyOverlay"));
+    EXPECT_EQ(Item("historyList")->property("count").toInt(), 2);
+    view.SaveShot(QStringLiteral("spin-keys-history"));
+    key(Qt::Key_Escape);  // the back key leaves an open history as it is
+    EXPECT_TRUE(Spin()->IsShowingHistoryPanel());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(Spin()->IsShowingHistoryPanel());
+
+    key(Qt::Key_Question);
+    Settle();
+    ASSERT_TRUE(Visible("keysHelp"));
+    EXPECT_TRUE(Visible("keysList"));
+    view.SaveShot(QStringLiteral("spin-keys"));
+    key(Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(Visible("keysHelp"));
+    EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), "Spin");
+    EXPECT_EQ(Spin()->GetCageState(), InterfaceSpin::STOPPED);
+    EXPECT_EQ(Spin()->LastResultText(), second);
+    EXPECT_NE(first, QString());
+
+    key(Qt::Key_Escape);
+    view.Frames(2);
+    EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), "CageList");
+    ExpectNoWarnings();
+}
+
 }  // namespace
