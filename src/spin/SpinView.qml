@@ -352,6 +352,17 @@ Item {
         // shakes now and then while a result is shown.
         id: shareButton
         objectName: "buttonShare"
+
+        // Tab reaches it; Space and Enter press it, before the screen's own keys.
+        Keys.onReturnPressed: shareButton.clicked()
+        Keys.onEnterPressed: shareButton.clicked()
+        Keys.onShortcutOverride: function(event) {
+            event.accepted = shareButton.visualFocus && (event.key === Qt.Key_Space
+                || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+        }
+        FocusRing {
+            shown: shareButton.visualFocus
+        }
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
@@ -449,9 +460,20 @@ Item {
             default property alias trailing: trailingBox.data
             width: parent ? parent.width : 0
             implicitHeight: Theme.rowHeight
+            // Tab reaches it; Space and Enter press it, before the screen's own keys.
+            Keys.onReturnPressed: row.clicked()
+            Keys.onEnterPressed: row.clicked()
+            Keys.onShortcutOverride: function(event) {
+                event.accepted = row.visualFocus && (event.key === Qt.Key_Space
+                    || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+            }
             background: Rectangle {
                 radius: Theme.radiusSmall
                 color: row.down ? Theme.surfaceVariant : "transparent"
+                FocusRing {
+                    shown: row.visualFocus
+                    controlRadius: Theme.radiusSmall
+                }
             }
             contentItem: RowLayout {
                 spacing: Theme.spacing
