@@ -8,6 +8,9 @@ import QtQuick.Controls.Material.impl
 T.Button {
     id: control
 
+    // Screen readers name it by its text (icon-only uses name it themselves).
+    Accessible.name: control.text
+
     // The keyboard: once Tab has reached the button, Space (its own) and Enter press it, before
     // any shortcut of the screen.
     Keys.onReturnPressed: control.clicked()

@@ -23,6 +23,17 @@ Item {
     signal released()
     signal canceled()
 
+    // For screen readers the slot is a button named after its cage (or "Add a cage").
+    Accessible.role: Accessible.Button
+    Accessible.name: root.slot.loadVisible ? root.slot.name : Texts.get("AddCageTitle", Texts.revision)
+    Accessible.onPressAction: {
+        if (root.slot.loadVisible) {
+            root.tapped();
+        } else {
+            root.slot.ClickAdd();
+        }
+    }
+
     // The keyboard: Tab reaches the card or the add slot; Enter and Space act as a tap.
     activeFocusOnTab: root.slot.loadVisible || root.slot.addImagesVisible
     Keys.onShortcutOverride: function(event) {

@@ -102,6 +102,7 @@ OverlaySheet {
             objectName: "optionDelete"
             iconName: "delete"
             iconColor: "#d32f2f"
+            Accessible.name: Texts.get("AccessibleDelete", Texts.revision)
             onClicked: root.controller.OnButtonDelete()
         }
     ]

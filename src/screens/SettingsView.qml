@@ -146,6 +146,7 @@ Item {
                             checkable: false
                             checked: modelData.isOn
                             text: modelData.languageLabel
+                            Accessible.name: modelData.languageLabel
                             font.pixelSize: Theme.fontBody
                             onClicked: modelData.OnClickLabel()
                         }
@@ -158,6 +159,7 @@ Item {
 
                 Slider {
                     objectName: "sliderSpeed"
+                    Accessible.name: Texts.get("SettingsSpinAnimation", Texts.revision)
                     Layout.fillWidth: true
                     from: 0
                     to: 1
@@ -201,6 +203,7 @@ Item {
 
                 Switch {
                     objectName: "toggleStartScreen"
+                    Accessible.name: Texts.get("SettingsStartup", Texts.revision)
                     checked: root.controller.toggleStartScreen
                     onToggled: root.controller.toggleStartScreen = checked
                 }
@@ -215,6 +218,7 @@ Item {
 
                 Switch {
                     objectName: "toggleVoice"
+                    Accessible.name: Texts.get("SettingsVoice", Texts.revision)
                     checked: root.controller.toggleVoice
                     onToggled: root.controller.toggleVoice = checked
                 }
@@ -227,6 +231,7 @@ Item {
 
                 RoundIconButton {
                     objectName: "backgroundButton"
+                    Accessible.name: Texts.get("SettingsBackground", Texts.revision)
                     implicitWidth: 46
                     implicitHeight: 46
                     iconSize: 22

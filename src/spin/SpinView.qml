@@ -76,6 +76,7 @@ Item {
             visible: root.controller.menuButtonVisible
             iconName: "more"
             iconColor: root.ink
+            Accessible.name: Texts.get("AccessibleMenu", Texts.revision)
             onClicked: root.controller.OnButtonMenu()
         }
     }
@@ -281,6 +282,9 @@ Item {
             Text {
                 id: resultText
                 objectName: "textResult"
+                // Screen readers: the drawn text, given the focus as it shows so that it is read.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.controller.resultText
                 anchors.fill: parent
                 anchors.margins: parent.width * 0.14
                 text: root.controller.resultText
@@ -343,6 +347,9 @@ Item {
             target: root.controller
             function onResultAnimation(trigger) {
                 result.state = trigger === "Open" ? "open" : "hidden";
+                if (trigger === "Open") {
+                    resultText.forceActiveFocus();
+                }
             }
         }
     }
@@ -460,6 +467,7 @@ Item {
             default property alias trailing: trailingBox.data
             width: parent ? parent.width : 0
             implicitHeight: Theme.rowHeight
+            Accessible.name: row.label
             // Tab reaches it; Space and Enter press it, before the screen's own keys.
             Keys.onReturnPressed: row.clicked()
             Keys.onEnterPressed: row.clicked()
