@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
@@ -10,7 +11,7 @@ import Drumvolta
 OverlaySheet {
     id: root
 
-    property QtObject controller
+    property OverlayCageOptionsController controller
 
     shown: root.controller !== null && root.controller.visible
     title: root.controller ? root.controller.cageName : ""
@@ -100,9 +101,9 @@ OverlaySheet {
         CageIconButton {
             // Deleting sits apart from the everyday options; the question follows.
             objectName: "optionDelete"
+            Accessible.name: Texts.get("CageOptionDelete", Texts.revision)
             iconName: "delete"
             iconColor: "#d32f2f"
-            Accessible.name: Texts.get("AccessibleDelete", Texts.revision)
             onClicked: root.controller.OnButtonDelete()
         }
     ]

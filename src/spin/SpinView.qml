@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,7 +15,7 @@ Item {
     id: root
     objectName: "spinView"
 
-    required property QtObject controller
+    required property InterfaceSpin controller
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -319,7 +320,7 @@ Item {
             Transition {
                 to: "open"
                 SequentialAnimation {
-                    ScriptAction { script: { result.openAmount = 0; } }
+                    PropertyAction { target: result; property: "openAmount"; value: 0 }
                     ParallelAnimation {
                         NumberAnimation { target: result; property: "opacity"; from: 0; to: 1; duration: 200 }
                         NumberAnimation {
@@ -346,8 +347,8 @@ Item {
         Connections {
             target: root.controller
             function onResultAnimation(trigger) {
-                result.state = trigger === "Open" ? "open" : "hidden";
-                if (trigger === "Open") {
+                result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
+                if (trigger === InterfaceSpin.Open) {
                     resultText.forceActiveFocus();
                 }
             }
@@ -379,7 +380,10 @@ Item {
         transformOrigin: Item.Center
         onClicked: root.controller.ClickShare()
 
-        contentItem: Item {
+        // Given by id: the button is sized by the row inside it.
+        contentItem: shareContent
+        Item {
+            id: shareContent
             Row {
                 id: shareRow
                 anchors.centerIn: parent
@@ -483,7 +487,10 @@ Item {
                     controlRadius: Theme.radiusSmall
                 }
             }
-            contentItem: RowLayout {
+            // Given by id, and as data rather than a child: the row's own children go into it.
+            contentItem: menuRowContent
+            data: RowLayout {
+                id: menuRowContent
                 spacing: Theme.spacing
                 Text {
                     Layout.fillWidth: true
@@ -617,7 +624,7 @@ Item {
 
             delegate: Item {
                 id: item
-                required property QtObject modelData
+                required property ResultItem modelData
                 required property int index
                 width: historyList.width
                 height: 56
@@ -690,7 +697,7 @@ Item {
         PrimaryButton {
             objectName: "historyOk"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "OK"
+            text: Texts.get("Ok", Texts.revision)
             onClicked: root.controller.resultOverlay.OnClickOk()
         }
     }
