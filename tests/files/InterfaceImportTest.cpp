@@ -431,7 +431,9 @@ TEST(ImportedPictures, BombsAndSvgAreRefusedWithinTheMemoryBound) {
     EXPECT_EQ(out.count(QStringLiteral("picture image-")), 4) << out.toStdString();
     const qint64 boundKilobytes = (2 * file.size() + 300LL * 1024 * 1024) / 1024;
     EXPECT_GT(run.peakKilobytes, 0);
-    EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    if (!UnderAddressSanitizer()) {
+        EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    }
     std::printf("import of %lld bytes with hostile pictures: peak %lld MB\n",
                 static_cast<long long>(file.size()),
                 static_cast<long long>(run.peakKilobytes / 1024));
