@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/AppAddresses.h"
 #include "text/AboutBlock.h"
 #include "text/PelmoraLanguage.h"
 
@@ -28,12 +29,11 @@ class TextProvider : public QObject {
     Q_PROPERTY(QObject* textComponent READ TextComponent WRITE SetTextComponent NOTIFY
                    textComponentChanged)
 public:
-    // The games service's privacy policy and the maker's list of advertising providers.
-    static inline const QString URL_PRIVACY_GPGS =
-        QStringLiteral("https://policies.google.com/privacy");
-    static inline const QString URL_PRIVACY_AD_PROVIDERS =
-        QStringLiteral("https://www.pelmora.es/adproviders");
-    static inline const QString APP_EMAIL = QStringLiteral("apps@pelmora.es");
+    // The games service's privacy policy, the maker's list of advertising providers and its
+    // address for feedback (AppAddresses keeps them).
+    static inline const QString& URL_PRIVACY_GPGS = AppAddresses::PRIVACY_GAMES_SERVICE;
+    static inline const QString& URL_PRIVACY_AD_PROVIDERS = AppAddresses::AD_PROVIDERS;
+    static inline const QString& APP_EMAIL = AppAddresses::MAKER_EMAIL;
     static inline const QString AD_PROVIDER_NAME = QStringLiteral("AdMob");
     static inline const QString SOUND_FORMATS_SUFFIX = QStringLiteral(" (mp3, wav, ogg)");
     // Characters per line of the Japanese feedback texts.
@@ -59,6 +59,8 @@ public:
     static QString GetMitLicenseText(const QString& title, const QString& copyright);
     static QString GetBSDLicenseText(const QString& title, const QString& copyright);
     static QString GetOpenFontLicenseText();
+    // A licence text of the app's assets (assets/text/licenses), by file name.
+    static QString GetLicenseFileText(const QString& fileName);
 
     // The common table as read from its file.
     static const TextTable& CommonTable();
