@@ -260,11 +260,11 @@ TEST_F(SettingsTest, AboutOpensFromHereAndIsHiddenWithoutItsScreen) {
     EXPECT_EQ(Active(), "Settings");
     services.reset();
 
-    AppServices::Options options;
+    HeadlessApp::Options options;
     options.dataFolder = data.Path();
-    options.audioDevice = AudioDevice::Kind::Null;
     options.registerScenes = false;
-    services = std::make_unique<AppServices>(options);
+    options.firstScene.clear();
+    services = std::make_unique<HeadlessApp>(options);
     services->Scenes().Register("Settings", [] { return new InterfaceSettings(); });
     services->LoadFirstScene("Settings");
     Frames(1);
