@@ -793,8 +793,9 @@ private:
     QStringList errors;
     QStringList warnings;
     QStringList filesCreated;
-    // The file's sounds by id, and those restored so far (none: it could not be).
-    QHash<QString, EmbeddedSound> embeddedSounds;
+    // The file's sounds by id (the id's bytes in the file: thousands of them cost no
+    // allocation each), and those restored so far (none: it could not be).
+    QHash<QByteArrayView, EmbeddedSound> embeddedSounds;
     QHash<QString, std::shared_ptr<AudioElement>> restoredSounds;
     Bytes file;  // the whole file, once read; worker jobs keep it while they use it
     QByteArrayView data;
@@ -932,8 +933,8 @@ Routine UserCageImporterExporter::ImportRun::ReadSounds() {
         co_return;
     }
     // Passing over the lines of thousands of sounds, or of large ones, is spread over frames.
-    constexpr qsizetype kBytesPerFrame = 16 << 20;
-    constexpr int kSoundsPerFrame = 1000;
+    constexpr qsizetype kBytesPerFrame = 4 << 20;
+    constexpr int kSoundsPerFrame = 500;
     qsizetype frameStart = position;
     for (int i = 0; i < soundCount; ++i) {
         if (ReadSound(i) == SoundRead::Stop) {
@@ -974,7 +975,7 @@ UserCageImporterExporter::ImportRun::SoundRead UserCageImporterExporter::ImportR
         return SoundRead::Skipped;
     }
     const QString soundId = QString::fromUtf8(id);
-    if (manager->FindAudioElementById(soundId) || embeddedSounds.contains(soundId)) {
+    if (embeddedSounds.contains(id) || manager->FindAudioElementById(soundId)) {
         return SoundRead::Skipped;
     }
     // The extension becomes part of a file name: only the known sound types.
@@ -982,7 +983,7 @@ UserCageImporterExporter::ImportRun::SoundRead UserCageImporterExporter::ImportR
         qCWarning(lcFiles) << "embedded sound with a refused extension, length" << extension.size();
         return SoundRead::Skipped;
     }
-    embeddedSounds.insert(soundId, EmbeddedSound{index, friendlyName, contents, extension});
+    embeddedSounds.insert(id, EmbeddedSound{index, friendlyName, contents, extension});
     return SoundRead::Listed;
 }
 
@@ -993,7 +994,7 @@ RoutineOf<std::shared_ptr<AudioElement>> UserCageImporterExporter::ImportRun::Re
     if (const auto done = restoredSounds.constFind(id); done != restoredSounds.cend()) {
         co_return done.value();
     }
-    const EmbeddedSound sound = embeddedSounds.value(id);
+    const EmbeddedSound sound = embeddedSounds.value(id.toUtf8());
     std::shared_ptr<AudioElement> restored;
     const QString path = NewSoundPath(sound.index, QString::fromLatin1(sound.extension).toLower());
     if (IsInDataFolder(path)) {
@@ -1110,7 +1111,7 @@ RoutineOf<std::shared_ptr<UserCageBall>> UserCageImporterExporter::ImportRun::Re
     }
     // A sound of the file counts as there for a ball that is dropped, and is restored only
     // for one that is kept.
-    if (ball.soundMissing && !ball.soundIdCut && embeddedSounds.contains(ball.soundId)) {
+    if (ball.soundMissing && !ball.soundIdCut && embeddedSounds.contains(ball.soundId.toUtf8())) {
         if (ball.complete) {
             ball.sound = co_await RestoreSound(ball.soundId);
         }
