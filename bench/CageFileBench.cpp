@@ -142,7 +142,7 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
         std::shared_ptr<UserCage> result;
         bool done = false;
         {
-            RoutineHost host;
+            RoutineHost host(*loop);
             UserCageImporterExporter reader;
             host.StartRoutine(reader.ReadCageFromFile(
                 host, f.exported, nullptr,

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     int calls = 0;
     std::shared_ptr<UserCage> cage;
     {
-        RoutineHost host;
+        RoutineHost host(*world->loop);
         UserCageImporterExporter reader;
         host.StartRoutine(reader.ReadCageFromFile(
             host, world->input, [](const QString&) {},

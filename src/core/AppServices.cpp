@@ -31,7 +31,7 @@ AppServices::AppServices(const Options& options) {
     input = std::make_unique<Input>(*loop);
     scenes = std::make_unique<SceneManager>(*loop);
     if (options.registerScenes) {
-        RegisterAppScenes(*scenes);
+        RegisterAppScenes(*scenes, *loop);
     }
 
     PreferenceStore::OpenResult opened;

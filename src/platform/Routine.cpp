@@ -20,6 +20,7 @@ RoutineId nextRoutineId = 1;
 struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
     RoutineId id = 0;
     RoutineHost* host = nullptr;
+    RoutineScheduler* scheduler = nullptr;  // where it waits; none: it never resumes
     Routine root;
     std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
 
@@ -126,12 +127,11 @@ void RoutineWait::Suspend(RoutineTask* task, std::coroutine_handle<> handle) {
         return;
     }
     task->leaf = handle;
-    FrameLoop* loop = FrameLoop::Instance();
-    if (!loop) {
+    if (!task->scheduler) {
         qCWarning(lcPlatform) << "A routine waits with no frame loop; it resumes never";
         return;
     }
-    loop->Routines().Enqueue(*task, kind, seconds, std::move(predicate));
+    task->scheduler->Enqueue(*task, kind, seconds, std::move(predicate));
 }
 
 RoutineWait NextFrame() {
@@ -176,6 +176,9 @@ RoutineId RoutineHost::StartRoutine(Routine routine) {
     const RoutineId id = nextRoutineId++;
     task->id = id;
     task->host = this;
+    if (FrameLoop* frames = loop ? loop : FrameLoop::Instance()) {
+        task->scheduler = &frames->Routines();
+    }
     task->root = std::move(routine);
     task->root.handle.promise().task = task.get();
     task->leaf = task->root.handle;

@@ -192,9 +192,13 @@ RoutineWait WaitUntil(std::function<bool()> condition);
 // Owns routines. Destroying the host ends its routines at once: their frames are destroyed
 // (running the destructors of their locals) and they never resume. A routine may stop
 // itself or destroy its own host; it then ends when it next waits.
+//
+// Routines wait on the frame loop the host was given, which outlives them; a host made
+// without one takes the process's frame loop (FrameLoop::Instance) when a routine starts.
 class RoutineHost {
 public:
     RoutineHost() = default;
+    explicit RoutineHost(FrameLoop& loop) : loop(&loop) {}
     RoutineHost(const RoutineHost&) = delete;
     RoutineHost& operator=(const RoutineHost&) = delete;
     virtual ~RoutineHost();
@@ -210,12 +214,13 @@ private:
     friend struct RoutineTask;
     void Forget(const RoutineTask* task);
 
+    FrameLoop* loop = nullptr;
     std::vector<std::shared_ptr<RoutineTask>> routines;
 };
 
 // Resumes waiting routines at their points in the frame; owned by the FrameLoop, which calls
-// it at the start of its routines and end-of-frame stages. Routines find it through
-// FrameLoop::Instance().
+// it at the start of its routines and end-of-frame stages. A routine is given it when it
+// starts, by its host.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(FrameLoop& loop) : loop(loop) {}

@@ -138,7 +138,7 @@ enum class AfterImport { Place, Leave };
 inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxSeconds = 60.0,
                                AfterImport after = AfterImport::Place) {
     ImportOutcome out;
-    RoutineHost host;
+    RoutineHost host(loop);
     UserCageImporterExporter reader;
     host.StartRoutine(reader.ReadCageFromFile(
         host, path,

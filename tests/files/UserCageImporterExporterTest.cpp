@@ -746,7 +746,7 @@ TEST_F(CageFileTest, StoppingTheImportHalfwayLeavesNoPictures) {
     const QString path = FileWith(ReadAll(UserCageImporterExporter().CreateSharedCageFile(cage)));
     bool called = false;
     {
-        RoutineHost host;
+        RoutineHost host(loop);
         UserCageImporterExporter reader;
         host.StartRoutine(
             reader.ReadCageFromFile(host, path, nullptr,

@@ -22,7 +22,7 @@ class RoutineTest : public ::testing::Test {
 protected:
     std::vector<std::string> log;  // first: routines ended with the host write to it
     FrameLoop loop;
-    std::unique_ptr<RoutineHost> host = std::make_unique<RoutineHost>();
+    std::unique_ptr<RoutineHost> host = std::make_unique<RoutineHost>(loop);
 
     // The frame and stage-relative label of an event, as a routine sees it.
     void Note(const std::string& what) {
@@ -152,6 +152,22 @@ TEST_F(RoutineTest, AValueRoutineHandsItsResultToTheCaller) {
     EXPECT_EQ(log, (std::vector<std::string>{"~inner", "~parent"}));
     loop.RunFrames(3);
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A host given a frame loop has its routines wait on that loop, whatever the process's is.
+TEST_F(RoutineTest, RoutinesWaitOnTheLoopTheirHostWasGiven) {
+    FrameLoop other;
+    RoutineHost onOther(other);
+    auto routine = [&](const char* name, FrameLoop& frames) -> Routine {
+        co_await NextFrame();
+        log.push_back(std::string(name) + "@" + std::to_string(frames.FrameCount()));
+    };
+    onOther.StartRoutine(routine("other", other));
+    host->StartRoutine(routine("main", loop));
+    loop.RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"main@1"}));
+    other.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"main@1", "other@1"}));
 }
 
 TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {

@@ -261,13 +261,13 @@ TEST_F(SettingsTest, AboutOpensFromHereAndIsHiddenWithoutItsScreen) {
     services.reset();
 
     HeadlessApp::Options options;
+    options.standIns = {QStringLiteral("Settings")};
+    options.standIn = [] { return new InterfaceSettings(); };
+    options.firstScene = QStringLiteral("Settings");
+    options.firstFrames = 1;
     options.dataFolder = data.Path();
     options.registerScenes = false;
-    options.firstScene.clear();
     services = std::make_unique<HeadlessApp>(options);
-    services->Scenes().Register("Settings", [] { return new InterfaceSettings(); });
-    services->LoadFirstScene("Settings");
-    Frames(1);
     ASSERT_NE(Settings(), nullptr);
     EXPECT_FALSE(Settings()->AboutVisible());
     Settings()->ClickAbout();
