@@ -187,7 +187,7 @@ std::shared_ptr<UserCage> ImportToTheEnd(FrameLoop& loop, const QString& path,
                                          double& longestFrameMs) {
     std::shared_ptr<UserCage> result;
     bool done = false;
-    RoutineHost host;
+    RoutineHost host(loop);
     UserCageImporterExporter reader;
     host.StartRoutine(reader.ReadCageFromFile(
         host, path, nullptr,
