@@ -1,9 +1,7 @@
 #include "text/TextProvider.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QQmlEngine>
 
 #include "core/PelmoraApp.h"
 #include "platform/Fonts.h"
@@ -263,14 +261,7 @@ bool IsShipped(const Component& component) {
     return family.isEmpty() || Fonts::IsAvailable(family);
 }
 
-void RegisterQmlType() {
-    qmlRegisterType<TextProvider>("Drumvolta", 1, 0, "TextProvider");
-}
-
 }  // namespace
-
-// Registered with the app itself, so that every screen can lay out its texts by id.
-Q_COREAPP_STARTUP_FUNCTION(RegisterQmlType)
 
 TextProvider::TextProvider(QObject* parent) : QObject(parent) {
     language.Follow(this, &TextProvider::UpdateText);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -24,6 +26,7 @@ class TextTable;
 // it as Drumvolta.TextProvider.
 class TextProvider : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString idText READ IdText WRITE SetIdText NOTIFY idTextChanged)
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
     Q_PROPERTY(QObject* textComponent READ TextComponent WRITE SetTextComponent NOTIFY

@@ -162,7 +162,8 @@ const QStringList kAppIds = {"AboutThanks",
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
 // folder in use, the cage file's size and text limits, the picture framing's save error and
 // desktop zoom hint, what the app tells about its store (damaged, read-only, full, or not to
-// be opened at all), and the credit of the title font.
+// be opened at all), the credit of the title font, the desktop's share panel, and texts the
+// views showed besides the tables (OK and the delete entry).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -189,7 +190,23 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "StoreReadOnlyNotice",
                                     "StoreRecovered",
                                     "StoreRecoveredNone",
-                                    "AboutContentLuckiestGuy"};
+                                    "AboutContentLuckiestGuy",
+                                    "CageOptionDelete",
+                                    "Ok",
+                                    "SharePanelClose",
+                                    "SharePanelCopied",
+                                    "SharePanelCopy",
+                                    "SharePanelCopyPictureFailed",
+                                    "SharePanelFileGone",
+                                    "SharePanelOpenFolder",
+                                    "SharePanelSave",
+                                    "SharePanelSaveCopy",
+                                    "SharePanelSaveCopyTitle",
+                                    "SharePanelSaveDialogUnavailable",
+                                    "SharePanelSaveFailed",
+                                    "SharePanelSavedAs",
+                                    "SharePanelTitleFile",
+                                    "SharePanelTitlePicture"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
