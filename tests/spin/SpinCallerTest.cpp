@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <QPointer>
+
 #include "RecordingSpeechOutput.h"
 #include "SpinScreenFixture.h"
 #include "platform/Input.h"
@@ -128,11 +130,13 @@ TEST_F(SpinCallerTest, TheCountsFollowAWholeVisitAndTheDrumFillsAgain) {
     EXPECT_EQ(spin->GetCageState(), InterfaceSpin::STOPPED);
     EXPECT_EQ(HistoryTexts(spin).size(), 5);
 
+    // The old screen goes with the reload; a new one may take its address.
+    QPointer<InterfaceSpin> old(spin);
     spin->OnButtonRefill();
     Frames(1);
     auto* fresh = qobject_cast<InterfaceSpin*>(services->Scenes().CurrentController());
     ASSERT_NE(fresh, nullptr);
-    ASSERT_NE(fresh, spin);
+    ASSERT_TRUE(old.isNull());
     EXPECT_EQ(Active(), QStringLiteral("Spin"));
     EXPECT_EQ(App().SceneToReturn(), QStringLiteral("CageList"));
     ASSERT_TRUE(RunUntil([fresh] { return fresh->GetCageState() == InterfaceSpin::SPINNING; }));
