@@ -37,6 +37,7 @@ DrumRig::DrumRig(const Options& options, QObject* parent) : QObject(parent) {
     PhysicsWorldSettings settings;
     settings.bulletDefaults = options.bulletDefaults;
     settings.deactivationSeconds = DEACTIVATION_SECONDS;
+    settings.solverIterations = SOLVER_ITERATIONS_SETTLING;
     world = std::make_unique<PhysicsWorld>(settings);
     if (options.loop) {
         world->Attach(*options.loop, FIXED_STEP);
@@ -163,6 +164,7 @@ Ball* DrumRig::CreateBall() {
     if (!body) {
         return nullptr;
     }
+    body->SetRollingFriction(BallRollingFriction());
     auto* ball = new Ball(body, ballList);
     ball->SetCollisionSound(ballCollisionSound);
     return ball;
@@ -196,6 +198,19 @@ int DrumRig::NumBalls() const {
 
 void DrumRig::SetMotorEnabled(bool enabled) {
     hinge->SetMotorEnabled(enabled);
+    SetTumbling(enabled);
+}
+
+void DrumRig::SetTumbling(bool value) {
+    tumbling = value;
+    world->SetSolverIterations(tumbling ? SOLVER_ITERATIONS_SPINNING : SOLVER_ITERATIONS_SETTLING);
+    for (Ball* ball : Balls()) {
+        ball->Body()->SetRollingFriction(BallRollingFriction());
+    }
+}
+
+float DrumRig::BallRollingFriction() const {
+    return tumbling ? 0.0f : BALL_ROLLING_FRICTION;
 }
 
 bool DrumRig::IsMotorEnabled() const {
@@ -262,7 +277,7 @@ void DrumRig::PlaceBallForLoading(Ball* ball, int index) {
     body->SetCollisionFilter(GROUP_BALL, inside ? kBallCollidesWith : kChuteBallCollidesWith);
     ball->SetActive(true);
     body->SetLinearVelocity(btVector3(0, -CHUTE_SPEED, 0));
-    body->SetAngularVelocity(btVector3(0, 0, 0));
+    body->SetAngularVelocity(btVector3(0, 0, index % 2 == 0 ? CHUTE_SPIN : -CHUTE_SPIN));
     if (!inside) {
         chuteBalls.emplace_back(ball);
     }

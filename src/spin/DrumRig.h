@@ -51,9 +51,12 @@ public:
     QList<Ball*> Balls() const;
     int NumBalls() const;
 
-    // Hinge motor: on while spinning, off for a stop.
+    // Hinge motor: on while spinning, off for a stop. The physics follows: the balls tumble
+    // with few solver passes and no rolling resistance while it turns, and settle with more
+    // of both while it does not.
     void SetMotorEnabled(bool enabled);
     bool IsMotorEnabled() const;
+    bool IsTumbling() const { return tumbling; }
     void SetWeightMass(float mass);
     float WeightMass() const;
     bool IsWeightAsleep() const;
@@ -85,6 +88,8 @@ signals:
 
 private:
     void BuildDrum();
+    void SetTumbling(bool tumbling);
+    float BallRollingFriction() const;
     void BeforeStep(float seconds);
     btTransform ContainerToWorld(const btVector3& local) const;
 
@@ -99,6 +104,7 @@ private:
     PhysicsBodySettings ballTemplate;
     std::shared_ptr<AudioElement> ballCollisionSound;
     bool bouncersActive = false;
+    bool tumbling = false;
     std::vector<QPointer<Ball>> chuteBalls;  // placed balls still falling towards the drum
     std::uint64_t beforeStepId = 0;
     std::vector<BallInstance> instances;
