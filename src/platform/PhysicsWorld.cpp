@@ -131,11 +131,19 @@ void PhysicsWorld::Attach(FrameLoop& loop, float fixedStep) {
     stepSubscription = loop.Subscribe(FrameStage::FixedStep,
                                       [this, frameLoop] { Step(frameLoop->FixedDeltaTime()); });
     eventSubscription = loop.Subscribe(FrameStage::PhysicsEvents, [this] { DeliverEvents(); });
+    frameDemand = loop.DemandFramesWhile([this] { return IsAnyBodyAwake() || !pending.empty(); });
+}
+
+bool PhysicsWorld::IsAnyBodyAwake() const {
+    return std::any_of(bodiesInWorld.begin(), bodiesInWorld.end(), [](const PhysicsBody* body) {
+        return body->dynamic && body->body->isActive();
+    });
 }
 
 void PhysicsWorld::Detach() {
     stepSubscription.Reset();
     eventSubscription.Reset();
+    frameDemand.Reset();
 }
 
 std::uint64_t PhysicsWorld::AddBeforeStep(StepCallback callback) {

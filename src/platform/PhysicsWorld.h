@@ -65,8 +65,8 @@ public:
     int SolverIterations() const;
 
     // Steps in the loop's FixedStep stage with its fixed step (set to `fixedStep` here) and
-    // delivers events in its PhysicsEvents stage. Detach by destroying the world or calling
-    // Detach().
+    // delivers events in its PhysicsEvents stage, and keeps the loop's frames coming while any
+    // body moves. Detach by destroying the world or calling Detach().
     void Attach(FrameLoop& loop, float fixedStep);
     void Detach();
 
@@ -94,6 +94,8 @@ public:
     // Whether the body is one of this world's; never reads through the pointer.
     bool Contains(const PhysicsBody* body) const;
     int NumBodies() const { return static_cast<int>(bodies.size()); }
+    // Whether a dynamic body in the world is awake: the simulation is still running.
+    bool IsAnyBodyAwake() const;
 
     // Hinge of one body on an axis fixed in the world.
     PhysicsHinge* CreateHinge(PhysicsBody* body, const btVector3& pivotInBody,
@@ -170,6 +172,7 @@ private:
 
     FrameLoop::Subscription stepSubscription;
     FrameLoop::Subscription eventSubscription;
+    FrameLoop::Subscription frameDemand;
     float lastStep = 0.0f;
     std::int64_t stepCount = 0;
     double simulatedSeconds = 0.0;

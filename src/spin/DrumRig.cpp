@@ -283,7 +283,37 @@ void DrumRig::PlaceBallForLoading(Ball* ball, int index) {
     }
 }
 
+void DrumRig::QueueBallsForLoading(const QList<Ball*>& balls) {
+    for (Ball* ball : balls) {
+        loadQueue.emplace_back(ball);
+    }
+    nextLoadIndex = 0;
+    loadClock = 0.0;
+    if (!loadQueue.empty()) {
+        PlaceQueuedBall();
+    }
+}
+
+void DrumRig::PlaceQueuedBall() {
+    const QPointer<Ball> ball = loadQueue.front();
+    loadQueue.pop_front();
+    if (ball) {
+        PlaceBallForLoading(ball, nextLoadIndex);
+    }
+    ++nextLoadIndex;
+}
+
 void DrumRig::BeforeStep(float seconds) {
+    if (!loadQueue.empty()) {
+        // Sums of float steps drift by rounding; a ball that is due up to that is due.
+        constexpr double kDueTolerance = 1e-4;
+        loadClock += seconds;
+        while (!loadQueue.empty() && loadClock >= LOAD_INTERVAL * (1.0 - kDueTolerance)) {
+            loadClock -= LOAD_INTERVAL;
+            PlaceQueuedBall();
+        }
+    }
+
     int active = 0;
     for (QObject* child : ballList->children()) {
         auto* ball = qobject_cast<Ball*>(child);

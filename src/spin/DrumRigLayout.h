@@ -98,9 +98,13 @@ inline constexpr float CONTAINER_SCALE = 0.2f;
 inline constexpr float LOAD_STEP_HEIGHT = 0.25f;  // local height between two placed balls
 inline constexpr float LOAD_DEPTH = 0.25f;        // local z of a placed ball
 
+// Loading: the first ball is placed at once, then one per this much simulated time, however
+// many frames that takes to render.
+inline constexpr float LOAD_INTERVAL = 1.0f / 60.0f;
+
 // Chute: a placed ball falls at this fixed speed, through the drum's wall, until it is inside
-// the drum. Successive balls are then 0.05 + speed × frame apart, more than a diameter at
-// 60 frames per second, so the column never collides with itself.
+// the drum. Successive balls are then 0.05 + speed × LOAD_INTERVAL apart, more than a
+// diameter, so the column never collides with itself.
 inline constexpr float CHUTE_SPEED = 6.0f;
 inline constexpr float CHUTE_RELEASE_MARGIN = 0.03f;
 // A placed ball turns this fast about the drum's axis (rad/s), one way or the other by turn.

@@ -29,8 +29,10 @@ View3D {
     environment: SceneEnvironment {
         clearColor: view.backgroundColor
         backgroundMode: SceneEnvironment.Color
-        // Multisampling is the cheapest smooth edge on a software rasteriser.
-        antialiasingMode: SceneEnvironment.MSAA
+        // Multisampling is the cheapest smooth edge on a software rasteriser, while the frames
+        // keep up.
+        antialiasingMode: view.drum.multisampling ? SceneEnvironment.MSAA
+                                                  : SceneEnvironment.NoAA
         antialiasingQuality: SceneEnvironment.Medium
     }
 
@@ -52,6 +54,7 @@ View3D {
     Node {
         eulerRotation: Qt.vector3d(-52, -32, 0)
         DirectionalLight {
+            objectName: "keyLight"
             z: 800
             brightness: 1.15
             color: "#fff6e8"
