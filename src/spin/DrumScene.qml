@@ -60,9 +60,9 @@ View3D {
             color: "#fff6e8"
             ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
             castsShadow: true
-            shadowMapQuality: Light.ShadowMapQualityHigh
+            shadowMapQuality: Light.ShadowMapQualityLow
             shadowFactor: 60
-            shadowFilter: 10
+            shadowFilter: 4
         }
     }
     // Cool fill from the right, no shadows.
@@ -317,11 +317,16 @@ View3D {
             }
         }
 
-        // The balls: one instanced sphere, each instance in its ball colour.
+        // The balls: one instanced sphere, each instance in its ball colour. They neither cast
+        // nor take the key light's shadow: hundreds of them drawn again into the shadow map,
+        // and every ball pixel looking it up, would cost more than the rest of the frame, and
+        // inside the drum's own shadow they would hardly show.
         Model {
             objectName: "balls"
             geometry: drum.ballGeometry
             instancing: drum.ballInstancing
+            castsShadows: false
+            receivesShadows: false
             visible: drum.ballCount > 0
             materials: PrincipledMaterial {
                 baseColor: "#ffffff"
