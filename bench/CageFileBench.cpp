@@ -134,7 +134,7 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
         std::shared_ptr<UserCage> result;
         bool done = false;
         {
-            RoutineHost host;
+            RoutineHost host(*loop);
             UserCageImporterExporter reader;
             host.StartRoutine(reader.ReadCageFromFile(
                 host, f.exported, nullptr,
@@ -155,9 +155,8 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
         balls = result ? result->GetNumberOfBalls() : 0;
         state.PauseTiming();
         if (result) {
-            for (const auto& ball : result->Balls()) {
-                Tools::DeleteImageFile(ball->PicturePath());
-            }
+            // The pictures wait in the staging folder, as no screen stores the cage here.
+            UserCageImporterExporter::DiscardImportedFiles(*result);
         }
         result.reset();
         state.ResumeTiming();

@@ -3,7 +3,8 @@
 // sanitizer reports, an input fails (abort) when the reader breaks one of its promises:
 //  - the result callback comes exactly once;
 //  - without a cage, no picture file the import wrote is left;
-//  - with a cage, every picture it names exists with its thumbnail, and nothing else is left;
+//  - with a cage, every picture it names exists with its thumbnail once its files have been
+//    moved out of the staging folder, and nothing else is left;
 //  - nothing is ever written outside the private data folder.
 //
 // The same entry point is linked into a plain program (CorpusReplay.cpp) that replays the seed
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     int calls = 0;
     std::shared_ptr<UserCage> cage;
     {
-        RoutineHost host;
+        RoutineHost host(*world->loop);
         UserCageImporterExporter reader;
         host.StartRoutine(reader.ReadCageFromFile(
             host, world->input, [](const QString&) {},
@@ -144,6 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                  : "no cage");
     }
 
+    // The import screen stores the cage, then moves its files out of the staging folder.
+    if (cage && !UserCageImporterExporter::PlaceImportedFiles(*cage)) {
+        Fail("the files of an imported cage could not be placed");
+    }
+
     // Every file now under the root must be the app's own.
     QSet<QString> expectedPictures;
     if (cage) {
@@ -171,9 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
     }
     const QString dataFolder = QFileInfo(world->data).absoluteFilePath();
+    const QString staging = QFileInfo(UserCageImporterExporter::StagingFolder()).absoluteFilePath();
     for (const QString& file : FilesUnder(world->root.path())) {
         const QFileInfo info(file);
         const QString name = info.fileName();
+        if (info.absolutePath() == staging) {
+            Fail("a file left in the staging folder", file);
+        }
         if (info.absolutePath() != dataFolder) {
             if (file == world->input || name.startsWith(QStringLiteral("prefs.db"))) {
                 continue;

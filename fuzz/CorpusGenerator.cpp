@@ -147,6 +147,12 @@ int main(int argc, char** argv) {
     save("bad-extension.vqx", edit(fullText, "extension:mp3", "extension:../../x"));
     save("bad-picture.vqx", edit(fullText, "ball0picture:", "ball0picture:!!"));
     save("zero-balls.vqx", edit(diceText, "numberofballs:2", "numberofballs:0"));
+    save("copies-out-of-range.vqx",
+         edit(edit(fullText, "ball0numcopies:2", "ball0numcopies:0"), "ball2numcopies:5",
+              "ball2numcopies:2147483647"));
+    save("long-name.vqx",
+         QByteArray(diceText).replace("name:RGljZQ==",
+                                      "name:" + QString(1500, QChar(0x65E5)).toUtf8().toBase64()));
     save("empty.vqx", QByteArray());
 
     std::printf("wrote %d files to %s\n", written, qPrintable(out.path()));

@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -18,20 +17,18 @@
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
 #include "core/NoticeWindow.h"
+#include "core/StoreMessages.h"
 #include "core/Scenes.h"
 #include "files/FileOpenHelper.h"
-#include "device/DesktopShareSheet.h"
-#include "device/SharePanelController.h"
-#include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/SpriteImageProvider.h"
 #include "platform/SingleInstance.h"
-#include "device/PelmoraToast.h"
 #include "platform/BackKeyFilter.h"
 #include "platform/Fonts.h"
 #include "platform/FrameDriver.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
@@ -48,6 +45,21 @@ int ShowFolderInUse(QGuiApplication& application, const QString& folder) {
                  qPrintable(folder));
     const auto window =
         NoticeWindow::ShowFolderInUse(folder, PelmoraLanguageTools::Convert(QLocale::system()));
+    if (window) {
+        application.exec();
+    }
+    return 1;
+}
+
+// Not even a fresh store can be opened: say why in a window instead of ending with a line on
+// stderr. The app's language is in that store, so the device's is used.
+int ShowStoreFailure(QGuiApplication& application, PreferenceStore::Failure failure,
+                     const QString& folder) {
+    const PelmoraLanguage language = StoreMessages::DeviceLanguage();
+    qCCritical(lcApp).noquote() << StoreMessages::OpenFailureTitle(language) << "-"
+                                << StoreMessages::OpenFailureReason(failure, language)
+                                << "- data folder:" << folder;
+    const auto window = NoticeWindow::ShowStoreFailure(failure, folder, language);
     if (window) {
         application.exec();
     }
@@ -147,18 +159,12 @@ int main(int argc, char* argv[]) {
     AppServices services(options);
     if (!services.IsOk()) {
         std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");
-        return 1;
+        return ShowStoreFailure(application, services.StoreFailure(), Files::DataFolder());
     }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.rootContext()->setContextProperty(QStringLiteral("app"), &services.App());
-    engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services.Scenes());
-    engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services.Picker());
-    engine.rootContext()->setContextProperty(QStringLiteral("sharePanel"),
-                                             DesktopShareSheet::Default()->Panel());
     SpriteImageProvider::Install(engine);
-    engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services.Toast());
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;

@@ -20,11 +20,11 @@ UserCage::UserCage(const QString& name, BallList balls, const QString& picturePa
     }
 }
 
-int UserCage::GetNumBalls(bool includingCopies) const {
+qint64 UserCage::GetNumBalls(bool includingCopies) const {
     if (!includingCopies) {
         return GetNumberOfBalls();
     }
-    int total = 0;
+    qint64 total = 0;
     for (const auto& ball : balls) {
         if (ball) {
             total += ball->NumCopies();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,9 @@ public:
 
     bool HasPicture() const { return !picturePath.isEmpty(); }
     int GetNumberOfBalls() const { return static_cast<int>(balls.size()); }
-    // With copies: the number of physical balls that go into the drum.
-    int GetNumBalls(bool includingCopies) const;
+    // With copies: the number of copies of all balls, in 64 bits, as a stored cage may hold
+    // copy counts whose sum does not fit in an int.
+    qint64 GetNumBalls(bool includingCopies) const;
     // None for an index out of range.
     std::shared_ptr<UserCageBall> GetBallAt(int index) const;
     // An index out of range is ignored.

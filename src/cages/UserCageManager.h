@@ -28,6 +28,11 @@ class UserCageManager : public Behaviour {
     Q_OBJECT
 public:
     static constexpr int MAX_BALLS = 500;
+    // A ball never needs more copies than the drum holds balls.
+    static constexpr int MAX_BALL_COPIES = MAX_BALLS;
+    // The longest cage name, ball text or sound name: longer texts only cost memory and
+    // layout time on every screen that shows them.
+    static constexpr int MAX_TEXT_LENGTH = 1000;
 
     static constexpr QLatin1String ROUTE_ORDER{"order"};
     static constexpr QLatin1String ROUTE_CAGES{"cages"};
@@ -42,8 +47,9 @@ public:
     static constexpr QLatin1String FIELD_TEXT_COLOR{"textcolor"};
     static constexpr QLatin1String DEFAULT_BALL_TEXT_COLOR{"000000"};
 
-    // The first manager becomes Instance; a later one destroys itself.
-    explicit UserCageManager(QObject* parent = nullptr);
+    // The first manager becomes Instance; a later one destroys itself. The cages live in
+    // `preferences`, which outlives the manager; without one nothing is loaded or written.
+    explicit UserCageManager(PreferenceStore* preferences, QObject* parent = nullptr);
     ~UserCageManager() override;
 
     static UserCageManager* Instance();
@@ -54,6 +60,13 @@ public:
 
     // Forgets everything and loads every stored cage.
     void InitializeUserCageManager();
+
+    // After a damaged store came back in part: loading stops at the first missing name or
+    // ball text, so the cages that survived are moved down into dense slots and their balls
+    // into dense indices, keeping their stored orders. Keys of a cage that lost its name and
+    // of balls that lost their text are removed. One transaction; answers how many cages
+    // the store now holds.
+    static int RepairSalvagedSlots(PreferenceStore& store);
 
     int GetNumCages() const { return static_cast<int>(cages.size()); }
     // None, with an error line, for an index that holds no cage.
@@ -117,6 +130,7 @@ private:
     bool WriteEditString(const QString& key, const QString& value);
     bool WriteEditInt(const QString& key, int value);
 
+    PreferenceStore* preferences;
     bool duplicate = false;
     QList<std::shared_ptr<UserCage>> cages;
     OrderList cageOrder;

@@ -37,6 +37,7 @@ Rectangle {
         // The title font sits high in its line; nudge it to the optical centre.
         anchors.verticalCenterOffset: 2
         text: root.title
+        textFormat: Text.PlainText
         color: root.ink
         font.family: Theme.titleFamily
         font.pixelSize: Theme.fontTitle - 4

@@ -53,6 +53,7 @@ Rectangle {
             width: parent.width
             visible: root.title !== ""
             text: root.title
+            textFormat: Text.PlainText
             color: Theme.textPrimary
             font.family: Theme.titleFamily
             font.pixelSize: Theme.fontHeading

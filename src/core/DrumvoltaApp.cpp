@@ -2,12 +2,15 @@
 
 #include <QColor>
 
+#include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaAppFeatures.h"
 #include "files/FileOpenHelper.h"
 #include "files/InterfaceImport.h"
+#include "files/UserCageImporterExporter.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
+#include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
@@ -33,8 +36,10 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
               : DEFAULT_BACKGROUND_COLOR;
     bool ok = true;
     Color color = PelmoraColorTools::StringToColor(background, &ok);
-    // A damaged stored colour would paint every screen transparent black.
-    backgroundColor = ok ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
+    // A damaged stored colour (too short, or not hex) would paint every screen transparent
+    // black; it counts as no colour stored.
+    const bool valid = ok && background.size() >= 6;
+    backgroundColor = valid ? color : PelmoraColorTools::StringToColor(DEFAULT_BACKGROUND_COLOR);
     emit backgroundColorChanged();
 
     showStartScreen = !store || store->GetString(ROUTE_SETTINGS_SHOW_START_SCREEN, YES) == YES;
@@ -52,6 +57,12 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
     PelmoraToolsPlugin::DisableDeathOnFileUriExposure();
     if (UserCageManager* cages = UserCageManager::Instance()) {
         cages->InitializeUserCageManager();
+        // What an import killed half-way left behind, now that the stored cages are known.
+        QList<std::shared_ptr<UserCage>> stored;
+        for (int i = 0; i < cages->GetNumCages(); ++i) {
+            stored.append(cages->GetCage(i));
+        }
+        UserCageImporterExporter::CleanUpStagingFolder(stored);
     }
     if (FileOpenHelper* files = FileOpenHelper::Instance()) {
         files->SetOpenUrlCallback([this](const QString& url) { OnOpenWithUrl(url); });
@@ -129,12 +140,18 @@ void DrumvoltaApp::GetShareInfo(const QString& result, QString& shareText, QStri
 }
 
 QList<AboutBlock> DrumvoltaApp::GetAppAboutBlocks() const {
-    const AboutBlock titleFont(QStringLiteral("· Luckiest Guy font"),
-                               TextProvider::GetApache20LicenseText(
-                                   QStringLiteral("Copyright the Luckiest Guy project authors")));
+    QList<AboutBlock> extra;
+    // The title font is embedded only when the build found it (scripts/setup fetches it).
+    if (Fonts::IsAvailable(Fonts::TITLE_FAMILY)) {
+        // Its licence file as the font comes with it: the Apache License with its notice.
+        extra.append(AboutBlock(TextProvider::GetText(QStringLiteral("AboutContentLuckiestGuy")),
+                                QStringLiteral("Luckiest Guy\n\n") +
+                                    TextProvider::GetLicenseFileText(
+                                        QStringLiteral("luckiest-guy.txt"))));
+    }
     return TextProvider::GetAboutBlocks(TextProvider::GetText(QStringLiteral("AppName")),
                                         TextProvider::GetText(QStringLiteral("AboutThanks")),
-                                        {titleFont});
+                                        extra);
 }
 
 QColor DrumvoltaApp::BackgroundQColor() const {

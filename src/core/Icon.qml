@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 
 // A small vector icon drawn on a 24-unit grid and scaled to `size`: "back", "close", "add",
-// "check", "chevron", "play", "heart", "settings", "more", "drag". An unknown name draws nothing.
+// "minus", "check", "chevron", "play", "heart", "settings", "more", "drag". An unknown name draws
+// nothing.
 Item {
     id: root
 
@@ -17,6 +18,7 @@ Item {
         "back": { d: "M19 12 H5.5 M11 5.5 L4.5 12 L11 18.5", fill: false },
         "close": { d: "M6.5 6.5 L17.5 17.5 M17.5 6.5 L6.5 17.5", fill: false },
         "add": { d: "M12 5 V19 M5 12 H19", fill: false },
+        "minus": { d: "M5 12 H19", fill: false },
         "check": { d: "M5 12.5 L10 17.5 L19 7", fill: false },
         "chevron": { d: "M9.5 5.5 L16 12 L9.5 18.5", fill: false },
         "drag": { d: "M5 8 H19 M5 12 H19 M5 16 H19", fill: false },
@@ -63,7 +65,8 @@ Item {
         layer.enabled: visible
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
+        layer.textureSize.width: Math.ceil(width * 2)
+        layer.textureSize.height: Math.ceil(height * 2)
 
         Shape {
             width: 24

@@ -65,9 +65,11 @@ void InterfaceStart::ProcessInitialRedirects(StartCoverController* startCoverCon
 }
 
 void InterfaceStart::Update() {
+    // A back press that closes a pop-up is used up by it; only one on the bare screen ends
+    // the app.
+    const bool popUpWasOpen = IsPopUpVisible();
     InterfaceScene::Update();
-    // On the start screen the back key always ends the app.
-    if (Input::BackKeyReleasedThisFrame()) {
+    if (Input::BackKeyReleasedThisFrame() && !popUpWasOpen) {
         Application::Quit();
     }
 }

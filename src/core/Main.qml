@@ -5,12 +5,14 @@ import QtQuick.Dialogs
 import Drumvolta
 
 // The app's window: a phone-shaped portrait screen that shows the current scene's view.
-// The content is laid out for a 450-pixel-wide phone and scaled to the window's width.
+// The content is laid out for a 450-pixel-wide phone at least 800 pixels tall, and scaled to
+// fit the window both ways; what is left over shows the background colour on either side.
 ApplicationWindow {
     id: window
 
     readonly property real designWidth: 450
-    readonly property real contentScale: width / designWidth
+    readonly property real designHeight: 800
+    readonly property real contentScale: Math.min(width / designWidth, height / designHeight)
 
     width: 450
     height: 800
@@ -18,14 +20,23 @@ ApplicationWindow {
     minimumHeight: 420
     visible: true
     title: "Drumvolta"
-    color: app ? app.backgroundColor : "#009688"
+    color: DrumvoltaApp.backgroundColor
     // Stock controls (text fields, switches, sliders) take the app's colour too.
     Material.theme: Material.Light
     Material.accent: Theme.background
     Material.primary: Theme.background
 
+    Binding {
+        // Every view's look follows the app's background colour.
+        target: Theme
+        property: "background"
+        value: DrumvoltaApp.backgroundColor
+    }
+
     Item {
         id: content
+        objectName: "windowContent"
+        x: Math.round((window.width - width * scale) / 2)
         width: window.designWidth
         height: window.height / window.contentScale
         scale: window.contentScale
@@ -36,15 +47,15 @@ ApplicationWindow {
             anchors.fill: parent
 
             function show() {
-                if (sceneManager.view.toString() === "") {
+                if (String(SceneManager.view) === "") {
                     source = "";
                     return;
                 }
-                setSource(sceneManager.view, { "controller": sceneManager.controller });
+                setSource(SceneManager.view, { "controller": SceneManager.controller });
             }
 
             Connections {
-                target: sceneManager
+                target: SceneManager
                 // Views let go of the old controller before it is destroyed.
                 function onSceneAboutToChange() { sceneView.source = ""; }
                 function onSceneChanged() { sceneView.show(); }
@@ -62,7 +73,7 @@ ApplicationWindow {
             // The fade between screens, in the app's background colour.
             anchors.fill: parent
             color: window.color
-            opacity: app ? app.fadeOpacity : 0
+            opacity: DrumvoltaApp.fadeOpacity
             visible: opacity > 0
         }
 
@@ -71,30 +82,23 @@ ApplicationWindow {
             // toast may answer what was tapped on it.
             objectName: "sharePanel"
             anchors.fill: parent
-            controller: typeof sharePanel !== "undefined" ? sharePanel : null
+            controller: SharePanelController
         }
 
         ToastView {
-            // "toast" is the app's toast service; typeof keeps a window without it quiet.
-            source: typeof toast !== "undefined" ? toast : null
+            source: PelmoraToast
         }
     }
 
     // The desktop's file picker: opened when the app asks the platform picker for a file.
     FileDialog {
         id: pickerDialog
+        objectName: "pickerDialog"
         title: "Drumvolta"
-        nameFilters: typeof filePicker !== "undefined" ? filePicker.nameFilters : []
-        onAccepted: filePicker.Chosen(selectedFile)
-        onRejected: filePicker.Cancelled()
-    }
-
-    Connections {
-        target: typeof filePicker !== "undefined" ? filePicker : null
-        function onPendingChanged() {
-            if (filePicker.pending) {
-                pickerDialog.open();
-            }
-        }
+        nameFilters: FilePicker.nameFilters
+        onAccepted: FilePicker.Chosen(selectedFile)
+        onRejected: FilePicker.Cancelled()
+        // The picker opens it, once it knows that it can be shown.
+        Component.onCompleted: FilePicker.AttachDialog(pickerDialog)
     }
 }

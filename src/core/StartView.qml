@@ -6,7 +6,7 @@ import Drumvolta
 // does, play, settings and (from the fifth start on) the feedback heart.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceStart controller
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -65,6 +65,7 @@ Item {
                 y: nameText.y + 5
                 width: nameText.width
                 text: nameText.text
+                textFormat: Text.PlainText
                 font: nameText.font
                 fontSizeMode: nameText.fontSizeMode
                 minimumPixelSize: nameText.minimumPixelSize
@@ -78,6 +79,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, parent.width)
                 text: Texts.get("AppName", Texts.revision)
+                textFormat: Text.PlainText
                 color: root.ink
                 font.family: Theme.titleFamily
                 font.pixelSize: Theme.fontDisplay
@@ -91,6 +93,7 @@ Item {
             objectName: "startTitle"
             Layout.fillWidth: true
             text: Texts.get("StartTitle", Texts.revision)
+            textFormat: Text.PlainText
             color: root.ink
             font.family: Theme.titleFamily
             font.pixelSize: 25
@@ -120,6 +123,7 @@ Item {
             Layout.maximumWidth: 380
             Layout.alignment: Qt.AlignHCenter
             text: Texts.get("StartDescription", Texts.revision)
+            textFormat: Text.PlainText
             color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.92)
             font.pixelSize: Theme.fontBody - 1
             lineHeight: 1.1
@@ -185,6 +189,7 @@ Item {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -20
             text: Texts.get("AppName", Texts.revision)
+            textFormat: Text.PlainText
             color: root.ink
             font.family: Theme.titleFamily
             font.pixelSize: Theme.fontDisplay

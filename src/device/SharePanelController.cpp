@@ -4,15 +4,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
+#include <QFile>
 #include <QMimeData>
 #include <QStandardPaths>
 
 #include "device/PelmoraToast.h"
 #include "platform/DeviceServices.h"
+#include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/PictureHeader.h"
+#include "platform/Texture.h"
+#include "text/TextProvider.h"
 
 SharePanelController::SharePanelController(QObject* parent) : QObject(parent) {}
 
@@ -21,14 +24,17 @@ void SharePanelController::Show(const QString& path, const QString& subjectText,
     filePath = path;
     subject = subjectText;
     text = shareText;
-    isPicture = !QImageReader::imageFormat(path).isEmpty();
+    // Only what the app's loader decodes counts as a picture (PNG and JPEG by signature).
+    QFile file(path);
+    isPicture = file.open(QIODevice::ReadOnly) && PictureHeader::Read(file).IsPicture();
     emit requestChanged();
     SetStatus(QString());
     SetVisible(true);
 }
 
 QString SharePanelController::Title() const {
-    return isPicture ? QStringLiteral("Share picture") : QStringLiteral("Share file");
+    return TextProvider::GetText(isPicture ? QStringLiteral("SharePanelTitlePicture")
+                                           : QStringLiteral("SharePanelTitleFile"));
 }
 
 QUrl SharePanelController::FileUrl() const {
@@ -47,42 +53,59 @@ QUrl SharePanelController::SaveFolder() const {
     return {};
 }
 
+bool SharePanelController::ChooseCopyDestination(QObject* saveDialog) {
+    const QUrl folder = SaveFolder();
+    if (saveDialog) {
+        saveDialog->setProperty("currentFolder", folder);
+        saveDialog->setProperty(
+            "selectedFile", QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(
+                                QFileInfo(subject.isEmpty() ? filePath : subject).fileName())));
+    }
+    if (!FilePicker::OpenDialog(saveDialog)) {
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveDialogUnavailable")));
+        return false;
+    }
+    SetStatus(QString());
+    return true;
+}
+
 bool SharePanelController::SaveCopy(const QUrl& destination) {
     const QString target = destination.isLocalFile() ? destination.toLocalFile() : QString();
     bool ok = false;
     const QByteArray bytes = Files::ReadBytes(filePath, &ok);
     if (target.isEmpty() || !ok) {
         qCWarning(lcFiles) << "cannot save a copy of" << filePath << "as" << destination;
-        SetStatus(QStringLiteral("Could not save the copy"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveFailed")));
         return false;
     }
     if (QFileInfo(target) != QFileInfo(filePath) && !Files::WriteBytes(target, bytes)) {
-        SetStatus(QStringLiteral("Could not save the copy"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveFailed")));
         return false;
     }
-    SetStatus(QStringLiteral("Saved as ") + QFileInfo(target).fileName());
+    SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSavedAs"))
+                  .replace(QLatin1String("{0}"), QFileInfo(target).fileName()));
     return true;
 }
 
 bool SharePanelController::Copy() {
     if (filePath.isEmpty() || !Files::Exists(filePath)) {
-        SetStatus(QStringLiteral("The file is gone"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelFileGone")));
         return false;
     }
     auto* data = new QMimeData();
     if (isPicture) {
-        const QImage picture(filePath);
-        if (picture.isNull()) {
+        const Texture picture = Texture::LoadImageFile(filePath);
+        if (picture.IsNull()) {
             delete data;
-            SetStatus(QStringLiteral("Could not copy the picture"));
+            SetStatus(TextProvider::GetText(QStringLiteral("SharePanelCopyPictureFailed")));
             return false;
         }
-        data->setImageData(picture);
+        data->setImageData(picture.Image());
     } else {
         data->setUrls({FileUrl()});
     }
     QGuiApplication::clipboard()->setMimeData(data);  // takes ownership
-    SetStatus(QStringLiteral("Copied"));
+    SetStatus(TextProvider::GetText(QStringLiteral("SharePanelCopied")));
     return true;
 }
 

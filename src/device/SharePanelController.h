@@ -36,6 +36,9 @@ public:
     // The outcome of the last action, for the panel to show.
     QString Status() const { return status; }
 
+    // Opens the panel's save dialog (a QtQuick.Dialogs FileDialog) on the save folder with
+    // the shared file's name; false, with the reason in the status, when it cannot be shown.
+    Q_INVOKABLE bool ChooseCopyDestination(QObject* saveDialog);
     // Writes a copy of the file to the destination chosen in the save dialog, replacing a
     // file that is there (the dialog has asked already).
     Q_INVOKABLE bool SaveCopy(const QUrl& destination);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -14,6 +16,8 @@ class UserCage;
 // ClickAdd, which run what the screen wired in.
 class CageSlotController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cage lists make their slots")
     Q_PROPERTY(QString name READ TextName NOTIFY contentChanged)
     Q_PROPERTY(QString numBalls READ TextNumBalls NOTIFY contentChanged)
     Q_PROPERTY(QColor cageColor READ CageColor NOTIFY contentChanged)
@@ -26,6 +30,7 @@ public:
     using Action = std::function<void()>;
 
     explicit CageSlotController(QObject* parent = nullptr);
+    ~CageSlotController() override;
 
     // The cage's name and "x {0}" with its balls, copies included.
     void Initialize(const std::shared_ptr<UserCage>& cage);
@@ -62,6 +67,7 @@ private:
     QString textNumBalls;
     QColor cageColor = Qt::white;
     QUrl picture;
+    QString pictureId;  // the picture's name in the image provider, while registered
     bool loadVisible = false;
     bool addVisible = false;
     bool addImagesVisible = true;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
@@ -11,7 +12,7 @@ import Drumvolta
 Item {
     id: root
 
-    required property QtObject slot
+    required property CageSlotController slot
     property bool pressedLook: false
     readonly property color ink: Theme.textOn(Theme.background)
 
@@ -116,6 +117,7 @@ Item {
                 objectName: "cageNumBalls"
                 width: parent.width
                 text: root.slot.numBalls
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSmall + 1
             }
@@ -199,6 +201,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Texts.get("AddCageTitle", Texts.revision)
+                textFormat: Text.PlainText
                 color: root.ink
                 font.pixelSize: Theme.fontBody + 1
                 font.weight: Font.DemiBold

@@ -9,7 +9,7 @@ import Drumvolta
 Item {
     id: root
 
-    property QtObject picker: null
+    property ColorPickerController picker: null
 
     implicitHeight: column.implicitHeight
 
@@ -141,6 +141,7 @@ Item {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "#"
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.fontHeading
                 color: Theme.textSecondary
             }

@@ -6,6 +6,7 @@
 #include "core/DialogYesNoController.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "device/PelmoraToast.h"
 #include "editing/InterfaceCages.h"
 #include "files/PelmoraShare.h"
 #include "files/UserCageImporterExporter.h"
@@ -21,10 +22,6 @@ OverlayCageOptionsController::OverlayCageOptionsController(InterfaceCages* owner
     dialogConfirmController = new DialogYesNoController(this);
     dialogConfirmController->SetDestroyWhenClosed(false);
     share = new PelmoraShare(this);
-}
-
-QObject* OverlayCageOptionsController::DialogObject() const {
-    return dialogConfirmController;
 }
 
 bool OverlayCageOptionsController::IsDeleteDialogVisible() const {
@@ -100,9 +97,17 @@ void OverlayCageOptionsController::OnButtonDuplicate() {
 void OverlayCageOptionsController::OnButtonShare() {
     const UserCageManager* store = UserCageManager::Instance();
     const std::shared_ptr<UserCage> cage = store ? store->GetCage(cageIndex) : nullptr;
-    const QString path = UserCageImporterExporter().CreateSharedCageFile(cage);
+    UserCageImporterExporter::ExportError error = UserCageImporterExporter::ExportError::None;
+    const QString path = UserCageImporterExporter().CreateSharedCageFile(cage, &error);
     if (path.isEmpty()) {
         qCWarning(lcFiles) << "no cage file to share for cage" << cageIndex;
+        // A file that no import would take is not worth sending.
+        if (error == UserCageImporterExporter::ExportError::TooLarge) {
+            if (PelmoraToast* toast = PelmoraToast::Instance()) {
+                toast->ShowToast(TextProvider::GetText(QStringLiteral("ExportErrorTooLarge")),
+                                 false);
+            }
+        }
         return;
     }
     share->ShareFile(SHARE_TEXT, path);

@@ -48,6 +48,7 @@ void OverlayChooseColour::ShowColorChooser(bool allowCustomColors, const QList<C
     }
     overlayTabController->Initialize([this](int tabIndex) { OnTabLoaded(tabIndex); }, firstTab,
                                      titleFont, overlayBackground, titleText);
+    emit contentChanged();
 }
 
 void OverlayChooseColour::SetActiveToggle(int index) {
@@ -63,18 +64,6 @@ bool OverlayChooseColour::IsShown() const {
 Toggle* OverlayChooseColour::GetToggleByColor(const Color& colour) const {
     const int index = PelmoraColorTools::GetColorIndex(colour, colorList);
     return index >= 0 && index < toggleButtons.size() ? toggleButtons[index] : nullptr;
-}
-
-QObject* OverlayChooseColour::TabControllerObject() const {
-    return overlayTabController;
-}
-
-QObject* OverlayChooseColour::PaletteContentObject() const {
-    return paletteContent.data();
-}
-
-QObject* OverlayChooseColour::CustomColorPickerObject() const {
-    return customColorPickerControl.data();
 }
 
 QColor OverlayChooseColour::CurrentQColor() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -16,17 +18,25 @@
 
 class OverlayTabController;
 class Toggle;
+Q_MOC_INCLUDE("editing/OverlayTabController.h")
 
 // The colour chooser: a titled overlay with a grid of palette colours and, where the caller
 // allows it, a second tab with a free HSV picker. Made for one use; it destroys itself when
 // it closes with OK or cancel.
 class OverlayChooseColour : public Behaviour {
     Q_OBJECT
-    Q_PROPERTY(QObject* tabController READ TabControllerObject CONSTANT)
-    Q_PROPERTY(QObject* paletteContent READ PaletteContentObject NOTIFY contentChanged)
-    Q_PROPERTY(QObject* customColorPicker READ CustomColorPickerObject NOTIFY contentChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens make their colour choosers")
+    Q_PROPERTY(OverlayTabController* tabController READ TabController CONSTANT)
+    Q_PROPERTY(OverlayChooseColorPaletteController* paletteContent READ PaletteController NOTIFY
+                   contentChanged)
+    Q_PROPERTY(ColorPickerController* customColorPicker READ CustomColorPickerControl NOTIFY
+                   contentChanged)
     Q_PROPERTY(bool verticalScrollEnabled READ VerticalScrollEnabled NOTIFY contentChanged)
     Q_PROPERTY(QColor currentColor READ CurrentQColor NOTIFY currentColorChanged)
+    // The caller shows every change at once (the spin menu's drum): the chooser then leaves
+    // the screen above it in sight.
+    Q_PROPERTY(bool livePreview READ LivePreview NOTIFY contentChanged)
 public:
     static constexpr int TAB_INDEX_STOCK = 0;
     static constexpr int TAB_INDEX_CUSTOM = 1;
@@ -62,10 +72,8 @@ public:
     OverlayChooseColorPaletteController* PaletteController() const { return paletteContent; }
     const QList<Toggle*>& ToggleButtons() const { return toggleButtons; }
     bool VerticalScrollEnabled() const { return scrollVertical; }
+    bool LivePreview() const { return static_cast<bool>(onColorChanged); }
 
-    QObject* TabControllerObject() const;
-    QObject* PaletteContentObject() const;
-    QObject* CustomColorPickerObject() const;
     QColor CurrentQColor() const;
 
 signals:

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Drumvolta
@@ -7,19 +8,24 @@ Item {
     id: root
     objectName: "overlayChooseColour"
 
-    required property QtObject controller
+    required property OverlayChooseColour controller
 
     OverlayTabFrame {
         id: frame
         anchors.fill: parent
         tabController: root.controller.tabController
+        lowerSheet: root.controller.livePreview
         tabIcon: Component {
             Item {
-                // iconName and iconColor come from the tab button's Loader.
+                id: tabIconItem
+                // The tab comes from the frame's tab button.
+                required property TabInfo modelData
+                readonly property string iconName: modelData.iconName
+                readonly property color iconColor: modelData.activeImageColor
                 implicitWidth: 30
                 implicitHeight: 30
                 Grid {
-                    visible: iconName === "palette"
+                    visible: tabIconItem.iconName === "palette"
                     anchors.centerIn: parent
                     columns: 2
                     spacing: 4
@@ -29,18 +35,18 @@ Item {
                             width: 12
                             height: 12
                             radius: 6
-                            color: iconColor
+                            color: tabIconItem.iconColor
                         }
                     }
                 }
                 Rectangle {
                     // A hue ring for the free picker.
-                    visible: iconName === "picker"
+                    visible: tabIconItem.iconName === "picker"
                     anchors.centerIn: parent
                     width: 28
                     height: 28
                     radius: 14
-                    opacity: iconColor.a
+                    opacity: tabIconItem.iconColor.a
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0.0; color: "#ff3b3b" }
@@ -49,7 +55,7 @@ Item {
                         GradientStop { position: 1.0; color: "#c43bff" }
                     }
                     border.width: 3
-                    border.color: iconColor
+                    border.color: tabIconItem.iconColor
                 }
             }
         }
@@ -59,6 +65,8 @@ Item {
             anchors.fill: parent
             visible: palette !== null
             palette: root.controller.paletteContent
+            // The lower sheet is shallow: smaller swatches keep the palette in sight.
+            columns: root.controller.livePreview ? 7 : 5
             interactive: root.controller.verticalScrollEnabled
         }
 

@@ -84,7 +84,9 @@ Item {
             Text {
                 id: titleText
                 width: parent.width
-                visible: text !== ""
+                // Without a title the line stays, so that the corner's buttons keep off the
+                // first entry.
+                visible: text !== "" || cornerRow.children.length > 0
                 text: root.title
                 textFormat: Text.PlainText
                 color: Theme.textPrimary

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -5,19 +6,24 @@ import Drumvolta
 
 // The frame of a tabbed overlay (an OverlayTabController): a dimmed backdrop, a card with the
 // title, the tab row, the body given as children, and back and OK at the bottom, where a
-// thumb reaches them. `tabIcon` draws a tab's icon from its iconName.
+// thumb reaches them. `tabIcon` draws a tab's icon; it is given the tab (a TabInfo) as its
+// required property modelData.
 Item {
     id: root
 
-    required property QtObject tabController
+    required property OverlayTabController tabController
     property Component tabIcon: null
+    // A sheet over the lower half that leaves the screen above it in sight, undimmed.
+    property bool lowerSheet: false
     default property alias body: bodyArea.data
     readonly property alias bodyItem: bodyArea
 
     Rectangle {
         // Also keeps touches from reaching the screen below.
+        objectName: "overlayBackdrop"
         anchors.fill: parent
-        color: root.tabController.backgroundDimmed ? Theme.dim : "#59000000"
+        color: root.lowerSheet ? "transparent"
+                               : root.tabController.backgroundDimmed ? Theme.dim : "#59000000"
         MouseArea {
             anchors.fill: parent
             onClicked: {}
@@ -30,7 +36,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 14
         anchors.rightMargin: 14
-        anchors.topMargin: 36
+        anchors.topMargin: root.lowerSheet ? parent.height / 2 : 36
         anchors.bottomMargin: 24
         radius: Theme.radius
         color: Theme.surface
@@ -57,12 +63,13 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.tabController.titleText
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: Theme.fontHeading
                 font.bold: true
                 // No font given keeps the frame's own.
                 font.family: root.tabController.titleFont !== "" ? root.tabController.titleFont
-                                                                  : Qt.application.font.family
+                                                                  : Application.font.family
             }
 
             Row {
@@ -79,7 +86,7 @@ Item {
 
                     delegate: Item {
                         id: tabButton
-                        required property QtObject modelData
+                        required property TabInfo modelData
                         required property int index
                         objectName: "overlayTab" + index
                         width: tabRow.width / Math.max(1, root.tabController.tabs.length)
@@ -88,17 +95,15 @@ Item {
                         Row {
                             anchors.centerIn: parent
                             spacing: 8
-                            Loader {
-                                anchors.verticalCenter: parent.verticalCenter
-                                sourceComponent: root.tabIcon
-                                active: root.tabIcon !== null
-                                property string iconName: tabButton.modelData.iconName
-                                property color iconColor: tabButton.modelData.activeImageColor
+                            Repeater {
+                                model: root.tabIcon !== null ? [tabButton.modelData] : []
+                                delegate: root.tabIcon
                             }
                             Label {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: text !== ""
                                 text: tabButton.modelData.text
+                                textFormat: Text.PlainText
                                 color: tabButton.modelData.textColor
                                 font.pixelSize: Theme.fontBody
                                 font.bold: true

@@ -46,15 +46,18 @@ QString FileOpenHelper::MimeType(eFileType type) {
 void FileOpenHelper::LaunchPickFile(eFileType type, FileCallback callback) {
     onFileSelectedUserCallback = std::move(callback);
     FilePicker* picker = FilePicker::Instance();
-    if (!picker) {
-        qCWarning(lcFiles) << "no file picker on this platform";
-        return;
-    }
-    picker->Start(MimeType(type), [](const QString& data) {
+    const bool opened = picker && picker->Start(MimeType(type), [](const QString& data) {
         if (FileOpenHelper* helper = FileOpenHelper::Instance()) {
             helper->FileSelectedFromPlugin(data);
         }
     });
+    if (!opened) {
+        // The user tapped for a file: say that none can come instead of doing nothing.
+        qCWarning(lcFiles) << "the file picker cannot be opened";
+        if (PelmoraToast* toast = PelmoraToast::Instance()) {
+            toast->ShowToast(TextProvider::GetText(QStringLiteral("ImportErrorNoFile")), false);
+        }
+    }
 }
 
 void FileOpenHelper::FileSelectedFromPlugin(const QString& text) {

@@ -22,7 +22,8 @@ public:
 
     static QString MimeType(eFileType type);
 
-    // Every pick replaces the receiver of the previous one.
+    // Every pick replaces the receiver of the previous one. A picker that cannot open says
+    // "File could not be read." in a toast and never calls back.
     void LaunchPickFile(eFileType type, FileCallback callback);
     Q_INVOKABLE void FileSelectedFromPlugin(const QString& text);
 

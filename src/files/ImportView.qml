@@ -7,11 +7,11 @@ import Drumvolta
 // The import screen: a spinner while the file is read, then how the import went.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceImport controller
 
     Rectangle {
         anchors.fill: parent
-        color: app ? app.backgroundColor : "#009688"
+        color: DrumvoltaApp.backgroundColor
     }
 
     AppTitleBar {
@@ -43,6 +43,8 @@ Item {
                 font.pixelSize: 24
                 font.bold: true
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 visible: text.length > 0
             }
 
@@ -60,13 +62,14 @@ Item {
                 from: 0
                 to: Math.max(1, root.controller.ballsToRead)
                 value: root.controller.ballsRead
-                Material.accent: app ? app.backgroundColor : "#009688"
+                Material.accent: DrumvoltaApp.backgroundColor
             }
 
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.controller.loading && root.controller.ballsToRead > 1
                 text: root.controller.ballsRead + " / " + root.controller.ballsToRead
+                textFormat: Text.PlainText
                 color: "#616161"
             }
 
@@ -77,31 +80,52 @@ Item {
                 spacing: 12
 
                 Rectangle {
-                    Layout.alignment: Qt.AlignHCenter
-                    width: 72
-                    height: 72
-                    radius: 36
-                    color: root.controller.resultColor
-                    Label {
-                        anchors.centerIn: parent
-                        text: ["\u2713", "!", "\u2715"][root.controller.result]
-                        font.pixelSize: 40
-                        font.bold: true
-                        color: root.controller.result === 1 ? "#333333" : "white"
-                    }
-                }
-
-                Label {
-                    objectName: "resultTitle"
+                    // The result's own green, yellow or red, on a panel dark enough for each
+                    // of them to read (4.5:1 at least).
+                    objectName: "resultPanel"
                     Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.controller.resultTitle
-                    font.pixelSize: 20
-                    font.bold: true
-                    // Yellow on white needs a darker edge to stay readable.
-                    color: root.controller.result === 1 ? Qt.darker(root.controller.resultColor, 1.6)
-                                                        : Qt.darker(root.controller.resultColor, 1.25)
+                    implicitHeight: resultColumn.implicitHeight + 40
+                    radius: Theme.radius - 4
+                    color: "#101216"
+
+                    Column {
+                        id: resultColumn
+                        anchors.centerIn: parent
+                        width: parent.width - 32
+                        spacing: 12
+
+                        Rectangle {
+                            objectName: "resultIcon"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 72
+                            height: 72
+                            radius: 36
+                            color: "transparent"
+                            border.width: 4
+                            border.color: root.controller.resultColor
+                            Label {
+                                objectName: "resultIconMark"
+                                anchors.centerIn: parent
+                                text: ["\u2713", "!", "\u2715"][root.controller.result]
+                                textFormat: Text.PlainText
+                                font.pixelSize: 40
+                                font.bold: true
+                                color: root.controller.resultColor
+                            }
+                        }
+
+                        Label {
+                            objectName: "resultTitle"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: root.controller.resultTitle
+                            textFormat: Text.PlainText
+                            font.pixelSize: 20
+                            font.bold: true
+                            color: root.controller.resultColor
+                        }
+                    }
                 }
 
                 Label {
@@ -118,7 +142,7 @@ Item {
                     objectName: "okButton"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 180
-                    text: "OK"
+                    text: Texts.get("Ok", Texts.revision)
                     onClicked: root.controller.OnButtonOk()
                 }
             }

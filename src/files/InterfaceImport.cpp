@@ -4,8 +4,11 @@
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "core/StoreMessages.h"
 #include "files/UserCageImporterExporter.h"
+#include "platform/PreferenceStore.h"
 #include "text/TextProvider.h"
+#include "tools/Tools.h"
 
 InterfaceImport::InterfaceImport(QObject* parent) : InterfaceScene(parent) {}
 
@@ -53,7 +56,10 @@ void InterfaceImport::OnCageImported(std::shared_ptr<UserCage> cage, QStringList
     UserCageManager* store = UserCageManager::Instance();
     if (cage && store) {
         const int index = store->GetNumCages();
+        // The cage's picture files wait in the staging folder until the store names them; a
+        // kill between the two steps is finished at the next start.
         if (store->Save(index, cage)) {
+            UserCageImporterExporter::PlaceImportedFiles(*cage);
             importedCageIndex = index;
             if (warningMessages.isEmpty()) {
                 ShowResult(ImportResult::Ok, {});
@@ -62,9 +68,17 @@ void InterfaceImport::OnCageImported(std::shared_ptr<UserCage> cage, QStringList
             }
             return;
         }
-        // The cage was read but could not be stored: reporting success would lose it.
-        ShowResult(ImportResult::Error, {});
+        // The cage was read but could not be stored: reporting success would lose it. The
+        // reason goes with the error, and the files written for it go too.
+        UserCageImporterExporter::DiscardImportedFiles(*cage);
+        const PreferenceStore* preferences = PreferenceStore::Instance();
+        ShowResult(ImportResult::Error,
+                   {StoreMessages::ChangeNotKept(preferences ? preferences->LastWriteFailure()
+                                                             : PreferenceStore::Failure::Other)});
         return;
+    }
+    if (cage) {
+        UserCageImporterExporter::DiscardImportedFiles(*cage);
     }
     if (errorMessages.isEmpty()) {
         errorMessages.append(TextProvider::GetText(QStringLiteral("ImportErrorBadFormat")));

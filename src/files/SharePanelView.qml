@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Drumvolta
 
 // The desktop's share sheet: the shared file with its subject and text, and what a desktop
 // can do with it. It covers its parent while the controller (SharePanelController) is
@@ -11,7 +12,7 @@ Item {
     id: root
 
     // The share panel's controller; none shows nothing.
-    property QtObject controller: null
+    property SharePanelController controller: null
 
     readonly property bool shown: controller !== null && controller.visible
 
@@ -56,6 +57,7 @@ Item {
             Label {
                 objectName: "sharePanelTitle"
                 text: root.controller ? root.controller.title : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
             }
@@ -76,6 +78,7 @@ Item {
                 objectName: "sharePanelSubject"
                 Layout.fillWidth: true
                 text: root.controller ? root.controller.subject : ""
+                textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideMiddle
             }
@@ -85,7 +88,10 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.text : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
                 opacity: 0.8
             }
 
@@ -94,6 +100,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: root.controller ? root.controller.status : ""
+                textFormat: Text.PlainText
                 color: Material.accent
                 wrapMode: Text.Wrap
             }
@@ -104,23 +111,18 @@ Item {
 
                 Button {
                     objectName: "sharePanelSaveButton"
-                    text: qsTr("Save a copy…")
+                    text: Texts.get("SharePanelSaveCopy", Texts.revision)
                     highlighted: true
-                    onClicked: {
-                        saveDialog.currentFolder = root.controller.saveFolder;
-                        saveDialog.selectedFile = root.controller.saveFolder.toString() + "/"
-                                + root.controller.subject;
-                        saveDialog.open();
-                    }
+                    onClicked: root.controller.ChooseCopyDestination(saveDialog)
                 }
                 Button {
                     objectName: "sharePanelCopyButton"
-                    text: qsTr("Copy")
+                    text: Texts.get("SharePanelCopy", Texts.revision)
                     onClicked: root.controller.Copy()
                 }
                 Button {
                     objectName: "sharePanelFolderButton"
-                    text: qsTr("Open folder")
+                    text: Texts.get("SharePanelOpenFolder", Texts.revision)
                     flat: true
                     onClicked: root.controller.OpenFolder()
                 }
@@ -129,7 +131,7 @@ Item {
             Button {
                 objectName: "sharePanelCloseButton"
                 Layout.alignment: Qt.AlignRight
-                text: qsTr("Close")
+                text: Texts.get("SharePanelClose", Texts.revision)
                 flat: true
                 onClicked: root.controller.Close()
             }
@@ -139,8 +141,9 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "sharePanelSaveDialog"
-        title: qsTr("Save a copy")
+        title: Texts.get("SharePanelSaveCopyTitle", Texts.revision)
         fileMode: FileDialog.SaveFile
+        acceptLabel: Texts.get("SharePanelSave", Texts.revision)
         onAccepted: root.controller.SaveCopy(selectedFile)
     }
 }

@@ -1,7 +1,9 @@
 #include "files/UserCageImporterExporter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -14,6 +16,7 @@
 #include "cages/OrderList.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
 #include "core/PelmoraApp.h"
 #include "platform/Base64.h"
 #include "platform/Files.h"
@@ -37,8 +40,31 @@ QString Text(const char* id) {
     return TextProvider::GetText(QString::fromLatin1(id));
 }
 
-QString FillTemplate(const char* id, const QString& value) {
-    return Text(id).replace(QStringLiteral("{0}"), value);
+QString FillTemplate(const char* id, const QString& value, const QString& second = QString()) {
+    return Text(id).replace(QStringLiteral("{0}"), value).replace(QStringLiteral("{1}"), second);
+}
+
+// Bytes of UTF-8 kept from a long text: always more characters than a text may have, so that
+// a text over the limit still shows as one.
+constexpr qsizetype kTextBytesKept = 4 * (UserCageManager::MAX_TEXT_LENGTH + 2);
+
+// Cuts a text to the longest a text may be, never between the two halves of a surrogate
+// pair; true when it was longer.
+bool CutText(QString& text) {
+    if (text.size() <= UserCageManager::MAX_TEXT_LENGTH) {
+        return false;
+    }
+    qsizetype length = UserCageManager::MAX_TEXT_LENGTH;
+    if (text.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    text.truncate(length);
+    return true;
+}
+
+// The start of a raw value as text; the rest of a long value is never converted.
+QString RawText(QByteArrayView value) {
+    return QString::fromUtf8(value.first(qMin(value.size(), kTextBytesKept)));
 }
 
 // Line breaks would split a raw value into lines of their own.
@@ -47,10 +73,33 @@ QString OneLine(QString text) {
         .replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
-// The text of a text64 value; empty for a value that is not Base64.
+// The text of a text64 value; empty for a value that is not Base64. The whole value is
+// checked, but of a long one only the start is decoded and kept: a name of millions of
+// characters would otherwise cost its size several times over.
 QString DecodeText(QByteArrayView value) {
-    QByteArray bytes;
-    return Base64::Decode(value, bytes) ? QString::fromUtf8(bytes) : QString();
+    constexpr qsizetype kPiece = (kTextBytesKept + 2) / 3 * 4;
+    if (value.size() <= kPiece) {
+        QByteArray bytes;
+        return Base64::Decode(value, bytes) ? QString::fromUtf8(bytes) : QString();
+    }
+    QByteArray kept(kPiece / 4 * 3, Qt::Uninitialized);
+    QByteArray scratch(kPiece / 4 * 3, Qt::Uninitialized);
+    for (qsizetype at = 0; at < value.size(); at += kPiece) {
+        const QByteArrayView piece = value.sliced(at, qMin(kPiece, value.size() - at));
+        // Padding may only close the whole value, not a piece of it.
+        const bool last = at + piece.size() == value.size();
+        QByteArray& out = at == 0 ? kept : scratch;
+        std::size_t written = 0;
+        if ((!last && piece.back() == '=') ||
+            !Base64::DecodeTo(piece.data(), std::size_t(piece.size()),
+                              reinterpret_cast<unsigned char*>(out.data()), &written)) {
+            return {};
+        }
+        if (at == 0) {
+            kept.truncate(qsizetype(written));
+        }
+    }
+    return QString::fromUtf8(kept);
 }
 
 bool IsInDataFolder(const QString& path) {
@@ -87,8 +136,26 @@ struct WorkerJob {
     }
 };
 
-void RunOnWorker(const std::shared_ptr<WorkerJob>& job, std::function<void(WorkerJob&)> work) {
-    QThreadPool::globalInstance()->start([job, work = std::move(work)] {
+// What a finished worker job hands back; the files it wrote are now the caller's.
+struct JobResult {
+    bool ok = false;
+    bool companionOk = false;
+    QStringList files;
+};
+
+// Runs the work on a worker thread and waits for it. A routine destroyed while it waits
+// leaves the job's files to the job, which deletes them when it ends.
+RoutineOf<JobResult> RunWorkerJob(std::function<void(WorkerJob&)> work) {
+    struct Owner {
+        std::shared_ptr<WorkerJob> job = std::make_shared<WorkerJob>();
+        bool handedBack = false;
+        ~Owner() {
+            if (!handedBack) {
+                job->Abandon();
+            }
+        }
+    } owner;
+    QThreadPool::globalInstance()->start([job = owner.job, work = std::move(work)] {
         work(*job);
         std::lock_guard lock(job->mutex);
         if (job->abandoned) {
@@ -96,6 +163,19 @@ void RunOnWorker(const std::shared_ptr<WorkerJob>& job, std::function<void(Worke
         }
         job->done.store(true, std::memory_order_release);
     });
+    {
+        const std::shared_ptr<WorkerJob> job = owner.job;
+        RoutineWait done = WaitUntil([job] { return job->IsDone(); });
+        co_await done;
+    }
+    JobResult result;
+    {
+        std::lock_guard lock(owner.job->mutex);
+        result = JobResult{owner.job->ok, owner.job->companionOk, std::move(owner.job->written)};
+        owner.job->written.clear();
+        owner.handedBack = true;
+    }
+    co_return result;
 }
 
 // Decodes the Base64 value into `path`.
@@ -112,8 +192,8 @@ void WriteDecoded(WorkerJob& job, QByteArrayView base64, const QString& path, QB
 }
 
 // The picture and its thumbnail: the whole picture squeezed into the square, on black.
-void RestorePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
-                    const QString& smallPath) {
+void WritePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
+                  const QString& smallPath) {
     {
         QByteArray bytes;
         WriteDecoded(job, base64, bigPath, bytes);
@@ -139,35 +219,47 @@ void RestorePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPat
 }
 
 // The whole file as UTF-8 bytes. A byte-order mark selects the encoding and is dropped.
+// Another Unicode form is converted as it is read, a piece at a time, so that the file is
+// never held twice.
 bool ReadFileBytes(const QString& path, QByteArray& out) {
-    bool ok = false;
-    out = Files::ReadBytes(path, &ok);
-    if (!ok) {
-        out.clear();
+    out.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    const QByteArray start = file.peek(4);
     const std::optional<QStringConverter::Encoding> encoding =
-        QStringConverter::encodingForData(out);
+        QStringConverter::encodingForData(start);
     if (!encoding || *encoding == QStringConverter::Utf8) {
+        out = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            out.clear();
+            return false;
+        }
         if (out.startsWith("\xEF\xBB\xBF")) {
             out.remove(0, 3);
         }
         return true;
     }
-    // Another Unicode form: converted a piece at a time to keep memory near the file's size.
     QStringDecoder decoder(*encoding);
-    QByteArray utf8;
-    constexpr qsizetype kChunk = 1 << 20;
-    for (qsizetype at = 0; at < out.size(); at += kChunk) {
-        const QString piece =
-            decoder.decode(QByteArrayView(out).sliced(at, qMin(kChunk, out.size() - at)));
-        utf8.append(piece.toUtf8());
+    constexpr qint64 kChunk = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(kChunk);
+        if (piece.isEmpty() || file.error() != QFileDevice::NoError) {
+            out.clear();
+            return false;
+        }
+        out.append(QString(decoder.decode(piece)).toUtf8());
     }
-    out = std::move(utf8);
     if (out.startsWith("\xEF\xBB\xBF")) {
         out.remove(0, 3);
     }
     return true;
+}
+
+// Whether a file of the data folder has the path, or a file of the staging folder its name.
+bool Taken(const QString& path) {
+    return Files::Exists(path) || Files::Exists(UserCageImporterExporter::StagedPath(path));
 }
 
 // A new sound file name that no file has yet.
@@ -178,7 +270,7 @@ QString NewSoundPath(int index, const QString& extension) {
         QLatin1Char('-') + QString::number(index);
     QString path =
         Files::DataFolder() + Files::DirectorySeparator() + stem + QLatin1Char('.') + extension;
-    for (int extra = 1; Files::Exists(path); ++extra) {
+    for (int extra = 1; Taken(path); ++extra) {
         path = Files::DataFolder() + Files::DirectorySeparator() + stem + QLatin1Char('-') +
                QString::number(extra) + QLatin1Char('.') + extension;
     }
@@ -189,72 +281,123 @@ QString NewSoundPath(int index, const QString& extension) {
 // ago in the same second), so an import never replaces a picture some record names.
 Tools::ImageFilePaths NewPicturePaths(int& counter) {
     Tools::ImageFilePaths paths = Tools::GetImageFilePathUsingDate(counter++);
-    while (Files::Exists(paths.big) || Files::Exists(paths.small)) {
+    while (Taken(paths.big) || Taken(paths.small)) {
         paths = Tools::GetImageFilePathUsingDate(counter++);
     }
     return paths;
 }
 
-// What an import owns while it runs. When the routine is destroyed before it ended, the
-// picture files written so far go, including those of a job still on the worker.
-struct ImportState {
-    QStringList errors;
-    QStringList warnings;
-    QStringList filesCreated;
-    std::shared_ptr<WorkerJob> job;
-    bool finished = false;
-
-    ImportState() = default;
-    ImportState(const ImportState&) = delete;
-    ImportState& operator=(const ImportState&) = delete;
-
-    ~ImportState() {
-        if (finished) {
-            return;
+// The picture files a cage names: every big picture and its small companion.
+QStringList PictureFiles(const UserCage& cage) {
+    QStringList files;
+    const auto add = [&files](const QString& big) {
+        if (!big.isEmpty()) {
+            files << big << Tools::GetSmallImageFileNameFromBigImageFilename(big);
         }
-        if (job) {
-            job->Abandon();
+    };
+    for (const auto& ball : cage.Balls()) {
+        if (ball) {
+            add(ball->PicturePath());
         }
-        DeleteCreated();
     }
-
-    void DeleteCreated() {
-        for (const QString& path : filesCreated) {
-            Files::Delete(path);
-        }
-        filesCreated.clear();
-    }
-
-    // The job's files after it is done; the job is no longer the state's to abandon.
-    QStringList TakeJobFiles() {
-        QStringList files;
-        if (job) {
-            std::lock_guard lock(job->mutex);
-            files = std::move(job->written);
-            job->written.clear();
-        }
-        return files;
-    }
-};
+    add(cage.PicturePath());
+    return files;
+}
 
 }  // namespace
 
 bool UserCageImporterExporter::IsAllowedSoundExtension(QByteArrayView extension) {
+    if (extension.size() != 3) {
+        return false;
+    }
     const QByteArray lower = extension.toByteArray().toLower();
     return lower == "mp3" || lower == "wav" || lower == "ogg";
 }
 
+QString UserCageImporterExporter::StagingFolder() {
+    return Files::InDataFolder(STAGING_FOLDER_NAME);
+}
+
+QString UserCageImporterExporter::StagedPath(const QString& path) {
+    return StagingFolder() + Files::DirectorySeparator() + QFileInfo(path).fileName();
+}
+
+bool UserCageImporterExporter::PlaceImportedFiles(const UserCage& cage) {
+    bool ok = true;
+    for (const QString& path : PictureFiles(cage)) {
+        const QString staged = StagedPath(path);
+        if (Files::Exists(staged) && !Files::Move(staged, path)) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void UserCageImporterExporter::DiscardImportedFiles(const UserCage& cage) {
+    for (const QString& path : PictureFiles(cage)) {
+        Files::Delete(StagedPath(path));
+    }
+}
+
+void UserCageImporterExporter::CleanUpStagingFolder(
+    const QList<std::shared_ptr<UserCage>>& storedCages) {
+    const QStringList staged = Files::FilesIn(StagingFolder());
+    if (staged.isEmpty()) {
+        return;
+    }
+    QSet<QString> named;
+    for (const auto& cage : storedCages) {
+        if (cage) {
+            for (const QString& path : PictureFiles(*cage)) {
+                named.insert(QDir::cleanPath(path));
+            }
+        }
+    }
+    int placed = 0;
+    for (const QString& file : staged) {
+        const QString target =
+            QDir::cleanPath(Files::InDataFolder(QFileInfo(file).fileName()));
+        if (named.contains(target) && !Files::Exists(target) && Files::Move(file, target)) {
+            ++placed;
+        } else {
+            Files::Delete(file);
+        }
+    }
+    qCInfo(lcFiles) << "staging folder cleaned up:" << placed << "files placed,"
+                    << staged.size() - placed << "deleted";
+}
+
 // Writing.
 
-QString UserCageImporterExporter::CreateSharedCageFile(
-    const std::shared_ptr<UserCage>& cage) const {
+QString UserCageImporterExporter::CreateSharedCageFile(const std::shared_ptr<UserCage>& cage,
+                                                       ExportError* error) const {
+    const auto fail = [error](ExportError why) {
+        if (error) {
+            *error = why;
+        }
+        return QString();
+    };
     if (!cage) {
-        return {};
+        return fail(ExportError::NoCage);
+    }
+    // The embedded files alone tell, before any of them is read, most cages too large for an
+    // import to take; the text itself tells the rest.
+    if (EmbeddedFilesSize(*cage) > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "the cage's files are too large for a cage file";
+        return fail(ExportError::TooLarge);
+    }
+    const QByteArray text = GetExportedDataAsStringV1(*cage);
+    if (text.size() > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "the cage file would have" << text.size() << "bytes";
+        return fail(ExportError::TooLarge);
     }
     const QString path = Files::DataFolder() + QLatin1Char('/') + GetExportedCageFilename();
-    if (!Files::WriteBytes(path, GetExportedDataAsStringV1(*cage))) {
+    if (!Files::WriteBytes(path, text)) {
         qCWarning(lcFiles) << "the cage file could not be written:" << path;
-        return {};
+        return fail(ExportError::WriteFailed);
+    }
+    if (error) {
+        *error = ExportError::None;
     }
     return path;
 }
@@ -268,19 +411,26 @@ QString UserCageImporterExporter::GetExportedCageFilename(const QDateTime& local
            QLatin1Char('.') + FILE_EXTENSION;
 }
 
+qint64 UserCageImporterExporter::EmbeddedFilesSize(const UserCage& cage) {
+    const auto encoded = [](const QString& path) {
+        return qint64(Base64::EncodedSize(std::size_t(qMax<qint64>(Files::Size(path), 0))));
+    };
+    qint64 size = encoded(cage.PicturePath());
+    for (const auto& ball : cage.Balls()) {
+        size += encoded(ball->PicturePath());
+    }
+    for (const auto& sound : cage.GetExternalSounds()) {
+        size += encoded(AudioElement::PathFromFileAddress(sound->Filename()));
+    }
+    return size;
+}
+
 QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& cage) {
     // Room for the embedded files up front: the text of a full cage runs to hundreds of
     // megabytes, and growing it step by step would copy it again and again.
-    qint64 embedded = qMax<qint64>(Files::Size(cage.PicturePath()), 0);
-    for (const auto& ball : cage.Balls()) {
-        embedded += qMax<qint64>(Files::Size(ball->PicturePath()), 0) + 256;
-    }
-    for (const auto& sound : cage.GetExternalSounds()) {
-        embedded +=
-            qMax<qint64>(Files::Size(AudioElement::PathFromFileAddress(sound->Filename())), 0);
-    }
+    const qint64 embedded = EmbeddedFilesSize(cage) + 256 * qint64(cage.GetNumberOfBalls());
     QByteArray text;
-    text.reserve(qsizetype(qMin<qint64>(embedded / 3 * 4 + 4096, MAX_FILE_BYTES)));
+    text.reserve(qsizetype(qMin<qint64>(embedded + 4096, MAX_FILE_BYTES)));
     text += CreatePair(Latin1(APP_KEY_ID), APP_KEY);
     text += CreatePair(Latin1(FILEFORMAT_KEY), FILEFORMAT_VALUE_V1_ID);
     text += CreatePair(Latin1(DATA_ID), DATA_VALUE_CAGE_ID);
@@ -292,17 +442,28 @@ QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& c
 }
 
 QByteArray UserCageImporterExporter::SaveExternalSoundsToString(const UserCage& cage) {
-    const QList<std::shared_ptr<AudioElement>> sounds = cage.GetExternalSounds();
-    if (sounds.isEmpty()) {
+    // A sound whose file has gone (or is empty) is left out: its empty contents would end
+    // the reading of sounds on import. Its balls then get the default sound there.
+    QList<QByteArray> entries;
+    for (const auto& sound : cage.GetExternalSounds()) {
+        QByteArray entry = SaveToString(*sound, int(entries.size()));
+        if (entry.isEmpty()) {
+            qCWarning(lcFiles) << "the file of sound" << sound->Id()
+                               << "is missing; it is left out of the cage file";
+            continue;
+        }
+        entries.append(std::move(entry));
+    }
+    if (entries.isEmpty()) {
         return {};
     }
-    QByteArray text = KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(sounds.size()));
+    QByteArray text = KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(entries.size()));
     text += DATA_LINE_SEPARATOR_CHAR;
-    for (int i = 0; i < sounds.size(); ++i) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i > 0) {
             text += DATA_LINE_SEPARATOR_CHAR;
         }
-        text += SaveToString(*sounds[i], i);
+        text += entries[i];
     }
     text += DATA_LINE_SEPARATOR_CHAR;
     return text;
@@ -310,13 +471,18 @@ QByteArray UserCageImporterExporter::SaveExternalSoundsToString(const UserCage& 
 
 QByteArray UserCageImporterExporter::SaveToString(const AudioElement& sound, int index) {
     const QString path = AudioElement::PathFromFileAddress(sound.Filename());
+    const QByteArray contents =
+        KeyValueToStringFile(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path);
+    if (contents.endsWith(':')) {
+        return {};  // no file, or an empty one
+    }
     QByteArray text =
         KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), OneLine(sound.Id()));
     text += DATA_LINE_SEPARATOR_CHAR;
     text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
                              OneLine(sound.FriendlyName()));
     text += DATA_LINE_SEPARATOR_CHAR;
-    text += KeyValueToStringFile(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path);
+    text += contents;
     text += DATA_LINE_SEPARATOR_CHAR;
     text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
                              OneLine(QFileInfo(path).suffix()));
@@ -397,6 +563,24 @@ bool UserCageImporterExporter::ReadCageFromFileData(QByteArrayView data) {
            value == Latin1(FILEFORMAT_VALUE_V1_ID);
 }
 
+QString UserCageImporterExporter::ReadOrderText(QByteArrayView value, int count) {
+    QStringList positions;
+    qsizetype at = 0;
+    while (positions.size() < count && at <= value.size()) {
+        qsizetype comma = value.indexOf(',', at);
+        if (comma < 0) {
+            comma = value.size();
+        }
+        // What is not an integer is skipped, as the order list's own reading does.
+        int position = 0;
+        if (ParseInteger(value.sliced(at, comma - at), position)) {
+            positions.append(QString::number(position));
+        }
+        at = comma + 1;
+    }
+    return positions.join(QLatin1Char(','));
+}
+
 bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
                                                      QByteArrayView expectedKey,
                                                      qsizetype& position,
@@ -407,7 +591,10 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
         value = defaultValue;
         return false;
     }
-    value = ResultTextAlignment::StringToAlignment(QString::fromUtf8(raw));
+    // The words are short; a long value is an unknown word, and is not converted.
+    constexpr qsizetype kLongestWord = 16;
+    value = ResultTextAlignment::StringToAlignment(
+        raw.size() <= kLongestWord ? QString::fromUtf8(raw) : QString());
     return true;
 }
 
@@ -422,9 +609,12 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
         idRead.clear();
         return false;
     }
-    idRead = QString::fromUtf8(raw);
+    // No registered id is longer than a text may be (the import refuses longer ones), so a
+    // longer one is only read as far as a message shows it.
+    idRead = RawText(raw);
+    const bool tooLong = CutText(idRead);
     if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
-        manager && !idRead.isEmpty()) {
+        manager && !idRead.isEmpty() && !tooLong) {
         value = manager->FindAudioElementById(idRead);
     }
     return true;
@@ -440,216 +630,42 @@ Routine UserCageImporterExporter::ReadCageFromFile(RoutineHost& host, const QStr
                          std::move(onImportCageCallback), std::move(onProgress));
 }
 
-Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
-                                                ImportCallback onImport,
-                                                ProgressCallback onProgress) {
-    ImportState state;
-    Bytes file;  // the whole file, once read
-    // Ends the routine's work: after the callback the screen may have destroyed the routine's
-    // host, so nothing may touch the state once it has been called.
-    const auto finish = [&state, &file, &onImport](std::shared_ptr<UserCage> cage) {
-        state.finished = true;
-        if (file) {
-            // Giving hundreds of megabytes back to the system takes longer than a frame.
-            QThreadPool::globalInstance()->start(
-                [bytes = std::move(file)]() mutable { bytes.reset(); });
-        }
-        if (onImport) {
-            onImport(std::move(cage), state.errors, state.warnings);
-        }
-    };
-    // Runs a job on the worker and gives it back once it is done.
-    const auto startJob = [&state](std::function<void(WorkerJob&)> work) {
-        state.job = std::make_shared<WorkerJob>();
-        RunOnWorker(state.job, std::move(work));
-    };
-
-    // The file: it must exist, be a file, and not be absurdly large; read off the main thread.
-    const QFileInfo info(filePath);
-    if (filePath.isEmpty() || !info.exists() || !info.isFile()) {
-        qCWarning(lcFiles) << "no cage file at" << filePath;
-        state.errors.append(Text("ImportErrorNoFile"));
-        finish(nullptr);
-        co_return;
-    }
-    if (info.size() > MAX_FILE_BYTES) {
-        qCWarning(lcFiles) << "cage file too large:" << filePath << info.size() << "bytes";
-        state.errors.append(Text("ImportErrorNoFile"));
-        finish(nullptr);
-        co_return;
-    }
-    auto fileBytes = std::make_shared<QByteArray>();
-    startJob(
-        [fileBytes, filePath](WorkerJob& job) { job.ok = ReadFileBytes(filePath, *fileBytes); });
-    {
-        const std::shared_ptr<WorkerJob> job = state.job;
-        RoutineWait read = WaitUntil([job] { return job->IsDone(); });
-        co_await read;
-    }
-    if (!state.job->ok) {
-        qCWarning(lcFiles) << "cannot read the cage file" << filePath;
-        state.errors.append(Text("ImportErrorNoFile"));
-        finish(nullptr);
-        co_return;
-    }
-    state.job.reset();
-    file = std::move(fileBytes);
-    const QByteArrayView data(*file);
-    if (data.isEmpty()) {
-        state.errors.append(Text("ImportErrorBadFormat"));
-        finish(nullptr);
-        co_return;
-    }
-    if (!ReadCageFromFileData(data)) {
-        qCInfo(lcFiles) << "not a cage file of this app and version:" << filePath;
-        finish(nullptr);
-        co_return;
-    }
-
-    qsizetype position = 0;
-    QByteArrayView value;
-
-    // Header.
-    if (!(ReadNextValueFromData(data, Latin1(APP_KEY_ID), position, value) &&
-          value == Latin1(APP_KEY)) ||
-        !(ReadNextValueFromData(data, Latin1(FILEFORMAT_KEY), position, value) &&
-          value == Latin1(FILEFORMAT_VALUE_V1_ID)) ||
-        !(ReadNextValueFromData(data, Latin1(DATA_ID), position, value) &&
-          value == Latin1(DATA_VALUE_CAGE_ID)) ||
-        !ReadNextValueFromData(data, Latin1(APPVERSION_KEY), position, value) ||
-        !ReadNextValueFromData(data, Latin1(PLATFORM_KEY), position, value)) {
-        finish(nullptr);
-        co_return;
-    }
-
-    // Embedded sounds, optional.
-    {
-        const qsizetype saved = position;
-        int soundCount = 0;
-        if (!ReadNextValueFromData(data, Latin1(EXTERNAL_SOUND_COUNT_KEY), position, value)) {
-            position = saved;
-        } else if (ParseInteger(value, soundCount)) {
-            PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
-            for (int i = 0; i < soundCount; ++i) {
-                QByteArrayView id, friendlyName, contents, extension;
-                if (!ReadNextValueFromData(data, GetExternalSoundKey(i, EXTERNAL_SOUND_ID_KEY),
-                                           position, id) ||
-                    !ReadNextValueFromData(data,
-                                           GetExternalSoundKey(i, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
-                                           position, friendlyName) ||
-                    !ReadNextValueFromData(data,
-                                           GetExternalSoundKey(i, EXTERNAL_SOUND_CONTENTS_KEY),
-                                           position, contents) ||
-                    !ReadNextValueFromData(data,
-                                           GetExternalSoundKey(i, EXTERNAL_SOUND_EXTENSION_KEY),
-                                           position, extension) ||
-                    id.isEmpty() || friendlyName.isEmpty() || contents.isEmpty() ||
-                    extension.isEmpty()) {
-                    break;
-                }
-                if (!manager) {
-                    qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
-                    break;
-                }
-                const QString soundId = QString::fromUtf8(id);
-                if (manager->FindAudioElementById(soundId)) {
-                    continue;
-                }
-                // The extension becomes part of a file name: only the known sound types.
-                if (!IsAllowedSoundExtension(extension)) {
-                    qCWarning(lcFiles)
-                        << "embedded sound with a refused extension, length" << extension.size();
-                    break;
-                }
-                const QString path = NewSoundPath(i, QString::fromLatin1(extension).toLower());
-                if (!IsInDataFolder(path)) {
-                    break;
-                }
-                startJob([file, contents, path](WorkerJob& job) {
-                    QByteArray bytes;
-                    WriteDecoded(job, contents, path, bytes);
-                });
-                {
-                    const std::shared_ptr<WorkerJob> job = state.job;
-                    RoutineWait written = WaitUntil([job] { return job->IsDone(); });
-                    co_await written;
-                }
-                const bool ok = state.job->ok;
-                state.TakeJobFiles();
-                state.job.reset();
-                if (!ok) {
-                    break;
-                }
-                if (!manager->AddNewSoundToExternalGallery(QString::fromUtf8(friendlyName), path,
-                                                           soundId)) {
-                    Files::Delete(path);
-                    break;
-                }
-            }
+// One run of the import: what it has read, where it is in the file, and the messages and
+// picture files it has made so far. Each step reads on from where the last one stopped. When
+// the routine is destroyed before it finished, the picture files created go.
+class UserCageImporterExporter::ImportRun {
+public:
+    ImportRun() = default;
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+    ~ImportRun() {
+        if (!finished) {
+            DeleteCreated();
         }
     }
 
-    // Cage name and colour.
-    if (!ReadNextValueFromData(data, Latin1(CAGE_NAME_KEY), position, value)) {
-        finish(nullptr);
-        co_return;
-    }
-    const QString cageName = DecodeText(value);
-    Color cageColour;
-    if (!ReadNextFieldFromData(data, Latin1(CAGE_COLOUR_KEY), position, cageColour,
-                               Color::White())) {
-        finish(nullptr);
-        co_return;
-    }
-    if (onNameRead) {
-        onNameRead(cageName);
-    }
+    RoutineOf<std::shared_ptr<UserCage>> ReadCage(QString filePath,
+                                                  const NameReadCallback& onNameRead,
+                                                  const ProgressCallback& onProgress);
+    // Ends the run's work: after the callback the screen may have destroyed the routine's
+    // host, so nothing may touch the run once it has been called.
+    void Finish(std::shared_ptr<UserCage> cage, const ImportCallback& onImport);
 
-    // Ball count and order.
-    int announced = 0;
-    if (!ReadNextFieldFromData(data, Latin1(CAGE_NUMBEROFBALLS_KEY), position, announced, 0)) {
-        finish(nullptr);
-        co_return;
-    }
-    OrderList order;
-    {
-        const qsizetype saved = position;
-        if (!ReadNextValueFromData(data, Latin1(CAGE_ORDERSTRING_KEY), position, value)) {
-            position = saved;
-            order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
-        } else if (announced > MAX_BALLS ||
-                   !order.LoadFromString(announced, QString::fromUtf8(value))) {
-            // Beyond the limit the order cannot fit the balls read, so it is not even parsed:
-            // the count would otherwise size the parser's tables.
-            order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
-        }
-    }
-    if (announced <= 0) {
-        finish(nullptr);
-        co_return;
-    }
-    int toRead = announced;
-    if (announced > MAX_BALLS) {
-        state.warnings.append(Text("ImportWarningTooManyOptions"));
-        toRead = MAX_BALLS;
-    }
-
-    const std::shared_ptr<AudioElement> defaultSound = [] {
-        const auto* manager = qobject_cast<DrumvoltaAudioManager*>(PelmoraAudioManager::Instance());
-        return manager ? manager->GetDefaultResultSound() : nullptr;
-    }();
-    int pictureCounter = 0;
-    UserCage::BallList balls;
-
-    for (int b = 0; b < toRead; ++b) {
-        if (onProgress) {
-            onProgress(b, toRead);
-        }
-        co_await EndOfFrame();
-
-        QString text;
+private:
+    struct NameAndColour {
+        QString name;
         Color colour;
-        QString picturePath;
+    };
+    struct BallCount {
+        int toRead = 0;
+        OrderList order;  // for the announced balls
+    };
+    // A ball's fields up to the first that does not match its key.
+    struct BallFields {
+        QString text;
+        bool textCut = false;
+        Color colour;
+        QByteArrayView picture;  // empty: none, or not read
         std::shared_ptr<AudioElement> sound;
         QString soundId;
         bool soundMissing = false;
@@ -657,117 +673,410 @@ Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallba
         int numCopies = 1;
         Color textColour = Color::Black();
         bool complete = false;
-        bool pictureStarted = false;
+    };
+    enum class SoundRead { Restored, Skipped, Stop };
 
-        // Fields up to the first that does not match; the rest of the ball is not read.
-        if (ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_TEXT_KEY), position, value)) {
-            text = DecodeText(value);
-            if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_COLOR_KEY), position, colour,
-                                      Tools::GetDefaultOptionColour(b)) &&
-                ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_PICTURE_KEY), position,
-                                      value)) {
-                if (!value.isEmpty()) {
-                    const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
-                    const QByteArrayView picture = value;
-                    startJob([file, picture, paths](WorkerJob& job) {
-                        RestorePicture(job, picture, paths.big, paths.small);
-                    });
-                    pictureStarted = true;
-                    picturePath = paths.big;
-                }
-                if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_SOUND_KEY), position, sound,
-                                          soundId)) {
-                    soundMissing = !sound;
-                    if (ReadNextFieldFromData(
-                            data, GetBallKey(b, CAGE_BALL_RESULTTEXTALIGNMENT_KEY), position,
-                            alignment, ResultTextAlignment::Id::Middle) &&
-                        ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_NUMCOPIES_KEY),
-                                              position, numCopies, 1)) {
-                        const qsizetype saved = position;
-                        if (!ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_TEXTCOLOR_KEY),
-                                                   position, textColour, Color::Black())) {
-                            position = saved;
-                        }
-                        complete = true;
-                    }
-                }
-            }
-        }
+    RoutineOf<bool> ReadHeader(QString filePath);
+    bool HeaderLinesMatch();
+    static void MakeStagingFolder();
+    Routine ReadSounds();
+    RoutineOf<SoundRead> ReadSound(int index);
+    std::optional<NameAndColour> ReadNameAndColour();
+    std::optional<BallCount> ReadBallCount();
+    RoutineOf<UserCage::BallList> ReadBalls(int toRead, const ProgressCallback& onProgress);
+    RoutineOf<std::shared_ptr<UserCageBall>> ReadBall(int index);
+    BallFields ReadBallFields(int index);
+    RoutineOf<QString> ReadCagePicture();
+    RoutineOf<JobResult> RestorePicture(QByteArrayView base64, const Tools::ImageFilePaths& paths);
 
-        if (pictureStarted) {
-            {
-                const std::shared_ptr<WorkerJob> job = state.job;
-                RoutineWait restored = WaitUntil([job] { return job->IsDone(); });
-                co_await restored;
-            }
-            const bool written = state.job->ok;
-            const bool usable = state.job->companionOk;
-            const QStringList files = state.TakeJobFiles();
-            state.job.reset();
-            if (complete) {
-                state.filesCreated.append(files);
-            } else {
-                // The ball is dropped, so nothing will name its picture.
-                for (const QString& path : files) {
-                    Files::Delete(path);
-                }
-            }
-            if (!written) {
-                state.warnings.append(
-                    FillTemplate("TemplateImportWarningBadImage", QString::number(b + 1)));
-            }
-            if (!usable) {
-                picturePath.clear();
-            }
+    void DeleteCreated() {
+        for (const QString& path : filesCreated) {
+            Files::Delete(path);
         }
-        if (soundMissing) {
-            state.warnings.append(FillTemplate("TemplateImportWarningSoundNotAvailable", soundId));
-            sound = defaultSound;
-        }
-        if (!complete) {
-            break;
-        }
-        balls.append(std::make_shared<UserCageBall>(text, colour, picturePath, sound, alignment,
-                                                    numCopies,
-                                                    PelmoraColorTools::ColorToString(textColour)));
+        filesCreated.clear();
     }
 
+    QStringList errors;
+    QStringList warnings;
+    QStringList filesCreated;
+    Bytes file;  // the whole file, once read; worker jobs keep it while they use it
+    QByteArrayView data;
+    qsizetype position = 0;
+    int pictureCounter = 0;
+    bool finished = false;
+};
+
+Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
+                                                ImportCallback onImport,
+                                                ProgressCallback onProgress) {
+    ImportRun run;
+    run.Finish(co_await run.ReadCage(std::move(filePath), onNameRead, onProgress), onImport);
+}
+
+RoutineOf<std::shared_ptr<UserCage>> UserCageImporterExporter::ImportRun::ReadCage(
+    QString filePath, const NameReadCallback& onNameRead, const ProgressCallback& onProgress) {
+    if (!co_await ReadHeader(std::move(filePath))) {
+        co_return nullptr;
+    }
+    MakeStagingFolder();
+    co_await ReadSounds();
+
+    const std::optional<NameAndColour> heading = ReadNameAndColour();
+    if (!heading) {
+        co_return nullptr;
+    }
+    if (onNameRead) {
+        onNameRead(heading->name);
+    }
+    std::optional<BallCount> count = ReadBallCount();
+    if (!count) {
+        co_return nullptr;
+    }
+
+    UserCage::BallList balls = co_await ReadBalls(count->toRead, onProgress);
     if (balls.isEmpty()) {
-        state.DeleteCreated();
-        finish(nullptr);
+        DeleteCreated();
+        co_return nullptr;
+    }
+
+    // The cage picture comes in the frame of the last ball.
+    const QString cagePicturePath = co_await ReadCagePicture();
+    // The order fits the balls only when every announced ball was read.
+    if (count->order.Count() != balls.size()) {
+        count->order.SetDefaultOrder(int(balls.size()), QString());
+    }
+    co_return std::make_shared<UserCage>(heading->name, std::move(balls), cagePicturePath,
+                                         PelmoraColorTools::ColorToString(heading->colour),
+                                         count->order);
+}
+
+void UserCageImporterExporter::ImportRun::Finish(std::shared_ptr<UserCage> cage,
+                                                 const ImportCallback& onImport) {
+    finished = true;
+    data = {};
+    if (file) {
+        // Giving hundreds of megabytes back to the system takes longer than a frame.
+        QThreadPool::globalInstance()->start(
+            [bytes = std::move(file)]() mutable { bytes.reset(); });
+    }
+    if (onImport) {
+        onImport(std::move(cage), errors, warnings);
+    }
+}
+
+// The file: it must exist, be a file, and not be absurdly large; it is read off the main
+// thread. Then its header lines. False: no cage (with an error when the file is at fault).
+RoutineOf<bool> UserCageImporterExporter::ImportRun::ReadHeader(QString filePath) {
+    const QFileInfo info(filePath);
+    if (filePath.isEmpty() || !info.exists() || !info.isFile()) {
+        qCWarning(lcFiles) << "no cage file at" << filePath;
+        errors.append(Text("ImportErrorNoFile"));
+        co_return false;
+    }
+    if (info.size() > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "cage file too large:" << filePath << info.size() << "bytes";
+        errors.append(Text("ImportErrorTooLarge"));
+        co_return false;
+    }
+    auto bytes = std::make_shared<QByteArray>();
+    std::function<void(WorkerJob&)> read = [bytes, filePath](WorkerJob& job) {
+        job.ok = ReadFileBytes(filePath, *bytes);
+    };
+    if (!(co_await RunWorkerJob(std::move(read))).ok) {
+        qCWarning(lcFiles) << "cannot read the cage file" << filePath;
+        errors.append(Text("ImportErrorNoFile"));
+        co_return false;
+    }
+    file = std::move(bytes);
+    data = QByteArrayView(*file);
+    if (data.isEmpty()) {
+        errors.append(Text("ImportErrorBadFormat"));
+        co_return false;
+    }
+    if (!ReadCageFromFileData(data)) {
+        qCInfo(lcFiles) << "not a cage file of this app and version:" << filePath;
+        co_return false;
+    }
+    co_return HeaderLinesMatch();
+}
+
+// The five header lines, read again from the start.
+bool UserCageImporterExporter::ImportRun::HeaderLinesMatch() {
+    QByteArrayView value;
+    return ReadNextValueFromData(data, Latin1(APP_KEY_ID), position, value) &&
+           value == Latin1(APP_KEY) &&
+           ReadNextValueFromData(data, Latin1(FILEFORMAT_KEY), position, value) &&
+           value == Latin1(FILEFORMAT_VALUE_V1_ID) &&
+           ReadNextValueFromData(data, Latin1(DATA_ID), position, value) &&
+           value == Latin1(DATA_VALUE_CAGE_ID) &&
+           ReadNextValueFromData(data, Latin1(APPVERSION_KEY), position, value) &&
+           ReadNextValueFromData(data, Latin1(PLATFORM_KEY), position, value);
+}
+
+// Files are written into the staging folder and leave it only when they are stored; a failed
+// write there ends as the warning of the file concerned.
+void UserCageImporterExporter::ImportRun::MakeStagingFolder() {
+    if (!Files::MakeFolder(StagingFolder())) {
+        qCWarning(lcFiles) << "cannot make the staging folder" << StagingFolder();
+    }
+}
+
+// The embedded sounds, optional: when the count line is not there, nothing is read.
+Routine UserCageImporterExporter::ImportRun::ReadSounds() {
+    const qsizetype saved = position;
+    QByteArrayView value;
+    int soundCount = 0;
+    if (!ReadNextValueFromData(data, Latin1(EXTERNAL_SOUND_COUNT_KEY), position, value)) {
+        position = saved;
         co_return;
     }
+    if (!ParseInteger(value, soundCount)) {
+        co_return;
+    }
+    for (int i = 0; i < soundCount; ++i) {
+        if (co_await ReadSound(i) == SoundRead::Stop) {
+            break;
+        }
+    }
+}
 
-    // The cage picture, in the frame of the last ball.
-    QString cagePicturePath;
-    if (ReadNextValueFromData(data, Latin1(CAGE_PICTURE_KEY), position, value) &&
-        !value.isEmpty()) {
+// One sound's four lines; a sound this phone has already, or one that is refused, is
+// skipped. A sound the file lacks ends the sounds.
+RoutineOf<UserCageImporterExporter::ImportRun::SoundRead>
+UserCageImporterExporter::ImportRun::ReadSound(int index) {
+    QByteArrayView id, friendlyName, contents, extension;
+    if (!ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), position,
+                               id) ||
+        !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
+                               position, friendlyName) ||
+        !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY),
+                               position, contents) ||
+        !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
+                               position, extension) ||
+        id.isEmpty() || friendlyName.isEmpty() || contents.isEmpty() || extension.isEmpty()) {
+        co_return SoundRead::Stop;
+    }
+    PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    if (!manager) {
+        qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
+        co_return SoundRead::Stop;
+    }
+    // The sound's four lines have been read whole, so a sound that is refused is skipped and
+    // the next one read; its balls get the default sound.
+    if (id.size() > UserCageManager::MAX_TEXT_LENGTH) {
+        qCWarning(lcFiles) << "embedded sound with an id of" << id.size() << "bytes";
+        co_return SoundRead::Skipped;
+    }
+    const QString soundId = QString::fromUtf8(id);
+    if (manager->FindAudioElementById(soundId)) {
+        co_return SoundRead::Skipped;
+    }
+    // The extension becomes part of a file name: only the known sound types.
+    if (!IsAllowedSoundExtension(extension)) {
+        qCWarning(lcFiles) << "embedded sound with a refused extension, length" << extension.size();
+        co_return SoundRead::Skipped;
+    }
+    QString soundName = RawText(friendlyName);
+    if (CutText(soundName)) {
+        warnings.append(FillTemplate("TemplateImportWarningSoundNameCut",
+                                     QString::number(index + 1),
+                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    }
+    const QString path = NewSoundPath(index, QString::fromLatin1(extension).toLower());
+    const QString staged = StagedPath(path);
+    if (!IsInDataFolder(path)) {
+        co_return SoundRead::Stop;
+    }
+    std::function<void(WorkerJob&)> write = [keep = file, contents, staged](WorkerJob& job) {
+        QByteArray bytes;
+        WriteDecoded(job, contents, staged, bytes);
+    };
+    const bool written = (co_await RunWorkerJob(std::move(write))).ok;
+    // The sound joins the gallery at once, so it leaves the staging folder now.
+    if (!written || !Files::Move(staged, path)) {
+        Files::Delete(staged);
+        co_return SoundRead::Stop;
+    }
+    if (!manager->AddNewSoundToExternalGallery(soundName, path, soundId)) {
+        Files::Delete(path);
+        co_return SoundRead::Stop;
+    }
+    co_return SoundRead::Restored;
+}
+
+// The cage's name and colour; none when either line is missing.
+std::optional<UserCageImporterExporter::ImportRun::NameAndColour>
+UserCageImporterExporter::ImportRun::ReadNameAndColour() {
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, Latin1(CAGE_NAME_KEY), position, value)) {
+        return std::nullopt;
+    }
+    NameAndColour heading;
+    heading.name = DecodeText(value);
+    if (CutText(heading.name)) {
+        warnings.append(FillTemplate("TemplateImportWarningNameCut",
+                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    }
+    if (!ReadNextFieldFromData(data, Latin1(CAGE_COLOUR_KEY), position, heading.colour,
+                               Color::White())) {
+        return std::nullopt;
+    }
+    return heading;
+}
+
+// The ball count and the order; none when the file announces no ball.
+std::optional<UserCageImporterExporter::ImportRun::BallCount>
+UserCageImporterExporter::ImportRun::ReadBallCount() {
+    int announced = 0;
+    if (!ReadNextFieldFromData(data, Latin1(CAGE_NUMBEROFBALLS_KEY), position, announced, 0)) {
+        return std::nullopt;
+    }
+    BallCount count;
+    const qsizetype saved = position;
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, Latin1(CAGE_ORDERSTRING_KEY), position, value)) {
+        position = saved;
+        count.order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
+    } else if (announced > MAX_BALLS ||
+               !count.order.LoadFromString(announced, ReadOrderText(value, announced))) {
+        // Beyond the limit the order cannot fit the balls read, so it is not even parsed:
+        // the count would otherwise size the parser's tables.
+        count.order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
+    }
+    if (announced <= 0) {
+        return std::nullopt;
+    }
+    count.toRead = announced;
+    if (announced > MAX_BALLS) {
+        warnings.append(Text("ImportWarningTooManyOptions"));
+        count.toRead = MAX_BALLS;
+    }
+    return count;
+}
+
+// Each ball in a frame of its own, up to the first that cannot be read.
+RoutineOf<UserCage::BallList> UserCageImporterExporter::ImportRun::ReadBalls(
+    int toRead, const ProgressCallback& onProgress) {
+    UserCage::BallList balls;
+    for (int b = 0; b < toRead; ++b) {
+        if (onProgress) {
+            onProgress(b, toRead);
+        }
+        co_await EndOfFrame();
+        std::shared_ptr<UserCageBall> ball = co_await ReadBall(b);
+        if (!ball) {
+            break;
+        }
+        balls.append(std::move(ball));
+    }
+    co_return balls;
+}
+
+// One ball, with its picture restored; none when a field is missing, which ends the balls.
+RoutineOf<std::shared_ptr<UserCageBall>> UserCageImporterExporter::ImportRun::ReadBall(int index) {
+    BallFields ball = ReadBallFields(index);
+    QString picturePath;
+    if (!ball.picture.isEmpty()) {
         const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
-        const QByteArrayView picture = value;
-        startJob([file, picture, paths](WorkerJob& job) {
-            RestorePicture(job, picture, paths.big, paths.small);
-        });
-        {
-            const std::shared_ptr<WorkerJob> job = state.job;
-            RoutineWait restored = WaitUntil([job] { return job->IsDone(); });
-            co_await restored;
+        const JobResult restored = co_await RestorePicture(ball.picture, paths);
+        if (ball.complete) {
+            filesCreated.append(restored.files);
+        } else {
+            // The ball is dropped, so nothing will name its picture.
+            for (const QString& path : restored.files) {
+                Files::Delete(path);
+            }
         }
-        const bool written = state.job->ok;
-        const bool usable = state.job->companionOk;
-        state.filesCreated.append(state.TakeJobFiles());
-        state.job.reset();
-        if (!written) {
-            state.warnings.append(Text("ErrorReadingImage"));
-        } else if (usable) {
-            cagePicturePath = paths.big;
+        if (!restored.ok) {
+            warnings.append(
+                FillTemplate("TemplateImportWarningBadImage", QString::number(index + 1)));
+        }
+        if (restored.companionOk) {
+            picturePath = paths.big;
         }
     }
+    if (ball.soundMissing) {
+        warnings.append(FillTemplate("TemplateImportWarningSoundNotAvailable", ball.soundId));
+        const auto* manager = qobject_cast<DrumvoltaAudioManager*>(PelmoraAudioManager::Instance());
+        ball.sound = manager ? manager->GetDefaultResultSound() : nullptr;
+    }
+    if (!ball.complete) {
+        co_return nullptr;
+    }
+    if (ball.textCut) {
+        warnings.append(FillTemplate("TemplateImportWarningBallTextCut", QString::number(index + 1),
+                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    }
+    // A ball without copies could never be drawn, and the drum holds no more than this.
+    if (const int limited = qBound(1, ball.numCopies, UserCageManager::MAX_BALL_COPIES);
+        limited != ball.numCopies) {
+        warnings.append(FillTemplate("TemplateImportWarningCopiesSet", QString::number(index + 1),
+                                     QString::number(limited)));
+        ball.numCopies = limited;
+    }
+    co_return std::make_shared<UserCageBall>(ball.text, ball.colour, picturePath, ball.sound,
+                                             ball.alignment, ball.numCopies,
+                                             PelmoraColorTools::ColorToString(ball.textColour));
+}
 
-    // The order fits the balls only when every announced ball was read.
-    if (order.Count() != balls.size()) {
-        order.SetDefaultOrder(int(balls.size()), QString());
+UserCageImporterExporter::ImportRun::BallFields UserCageImporterExporter::ImportRun::ReadBallFields(
+    int index) {
+    BallFields ball;
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, GetBallKey(index, CAGE_BALL_TEXT_KEY), position, value)) {
+        return ball;
     }
-    auto cage = std::make_shared<UserCage>(cageName, std::move(balls), cagePicturePath,
-                                           PelmoraColorTools::ColorToString(cageColour), order);
-    finish(std::move(cage));
+    ball.text = DecodeText(value);
+    ball.textCut = CutText(ball.text);
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_COLOR_KEY), position, ball.colour,
+                               Tools::GetDefaultOptionColour(index)) ||
+        !ReadNextValueFromData(data, GetBallKey(index, CAGE_BALL_PICTURE_KEY), position, value)) {
+        return ball;
+    }
+    ball.picture = value;
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_SOUND_KEY), position, ball.sound,
+                               ball.soundId)) {
+        return ball;
+    }
+    ball.soundMissing = !ball.sound;
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_RESULTTEXTALIGNMENT_KEY), position,
+                               ball.alignment, ResultTextAlignment::Id::Middle) ||
+        !ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), position,
+                               ball.numCopies, 1)) {
+        return ball;
+    }
+    const qsizetype saved = position;
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_TEXTCOLOR_KEY), position,
+                               ball.textColour, Color::Black())) {
+        position = saved;
+    }
+    ball.complete = true;
+    return ball;
+}
+
+// The cage picture, optional; the empty path when there is none or it cannot be used.
+RoutineOf<QString> UserCageImporterExporter::ImportRun::ReadCagePicture() {
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, Latin1(CAGE_PICTURE_KEY), position, value) ||
+        value.isEmpty()) {
+        co_return QString();
+    }
+    const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
+    const JobResult restored = co_await RestorePicture(value, paths);
+    filesCreated.append(restored.files);
+    if (!restored.ok) {
+        warnings.append(Text("ErrorReadingImage"));
+        co_return QString();
+    }
+    co_return restored.companionOk ? paths.big : QString();
+}
+
+// The picture and its thumbnail, written into the staging folder on the worker.
+RoutineOf<JobResult> UserCageImporterExporter::ImportRun::RestorePicture(
+    QByteArrayView base64, const Tools::ImageFilePaths& paths) {
+    std::function<void(WorkerJob&)> write = [keep = file, base64, big = StagedPath(paths.big),
+                                             small = StagedPath(paths.small)](WorkerJob& job) {
+        WritePicture(job, base64, big, small);
+    };
+    return RunWorkerJob(std::move(write));
 }

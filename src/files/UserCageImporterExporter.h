@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,13 @@ class UserCageBall;
 // Files come from strangers, so the reader never trusts them: every path it writes is made by
 // the app inside the private data folder (a sound's extension must be mp3, wav or ogg), a file
 // over MAX_FILE_BYTES is refused unread, pictures are decoded through the size-limited loader,
-// and an import that gives no cage deletes the picture files it wrote.
+// texts are cut to MAX_TEXT_LENGTH and copy counts limited to 1..MAX_BALL_COPIES (with a
+// warning each), and what it holds in memory stays within a small multiple of the file.
+//
+// The picture files of an import wait in the staging folder until the cage is stored: the
+// screen stores the cage and then calls PlaceImportedFiles. An import that gives no cage, or
+// is abandoned, deletes them; one killed half-way leaves them to CleanUpStagingFolder at the
+// next start, so that no picture file is left that no record names.
 //
 // Reading is a routine that takes at most one ball per frame; the expensive part of a ball
 // (its picture: Base64, PNG decode, thumbnail, PNG encode, the writes) runs on a worker
@@ -70,6 +77,8 @@ public:
     static constexpr QLatin1String CAGE_BALL_TEXTCOLOR_KEY{"textcolor"};
 
     static constexpr QLatin1String FILE_EXTENSION{"vqx"};
+    // The folder inside the data folder where an import's files wait to be stored.
+    static constexpr QLatin1String STAGING_FOLDER_NAME{"import-staging"};
     // A cage file larger than this is refused before it is read.
     static constexpr qint64 MAX_FILE_BYTES = qint64(1) << 30;
     static constexpr int MAX_BALLS = 500;
@@ -78,11 +87,15 @@ public:
     // slower for a hardly smaller file.
     static constexpr int THUMBNAIL_PNG_LEVEL = 1;
 
+    enum class ExportError { None, NoCage, TooLarge, WriteFailed };
+
     UserCageImporterExporter() = default;
 
     // Writes the cage file into the private data folder, replacing a file of the same name,
-    // and gives its path; empty (nothing written) without a cage or when the write fails.
-    QString CreateSharedCageFile(const std::shared_ptr<UserCage>& cage) const;
+    // and gives its path; empty (nothing written) without a cage, when the file would be
+    // larger than an import accepts, or when the write fails. `error` tells which.
+    QString CreateSharedCageFile(const std::shared_ptr<UserCage>& cage,
+                                 ExportError* error = nullptr) const;
 
     // The import routine, for the screen (`host`) to start and keep running until
     // `onImportCageCallback` has been called, which happens exactly once. The name callback
@@ -96,10 +109,26 @@ public:
     // Whether an embedded sound's extension may name a restored file (compared in lower case).
     static bool IsAllowedSoundExtension(QByteArrayView extension);
 
+    static QString StagingFolder();
+    // Where the file that will have `path` in the data folder waits while it is imported.
+    static QString StagedPath(const QString& path);
+    // Moves the staged picture files of an imported cage to the paths the cage names; called
+    // right after the cage has been stored. False when one of them could not be moved (it
+    // stays staged, and the next start moves it).
+    static bool PlaceImportedFiles(const UserCage& cage);
+    // Deletes the staged picture files of an imported cage that is not stored after all.
+    static void DiscardImportedFiles(const UserCage& cage);
+    // At start, with the stored cages: a staged file that a stored cage names (the import was
+    // stored, then killed before it moved its files) is moved into place; everything else in
+    // the staging folder is what a killed import left, and goes.
+    static void CleanUpStagingFolder(const QList<std::shared_ptr<UserCage>>& storedCages);
+
 protected:
     static QString GetExportedCageFilename();
     static QString GetExportedCageFilename(const QDateTime& localTime);
     static QByteArray GetExportedDataAsStringV1(const UserCage& cage);
+    // The Base64 size of the pictures and user sounds the cage file would embed.
+    static qint64 EmbeddedFilesSize(const UserCage& cage);
     static QByteArray SaveExternalSoundsToString(const UserCage& cage);
     static QByteArray SaveToString(const AudioElement& sound, int index);
     static QByteArray SaveToString(const UserCage& cage);
@@ -114,6 +143,9 @@ protected:
 
     // True when the first two lines name this app and file format v1.
     static bool ReadCageFromFileData(QByteArrayView data);
+    // The integer pieces of an order value, joined by commas, up to `count` of them: the
+    // order lists one position per ball, so the rest of the value is never read.
+    static QString ReadOrderText(QByteArrayView value, int count);
 
     using PelmoraDataImporterExporter::ReadNextFieldFromData;
     static bool ReadNextFieldFromData(QByteArrayView data, QByteArrayView expectedKey,
@@ -126,7 +158,10 @@ protected:
                                       QString& idRead);
 
 private:
-    // The whole import: the file checks, its reading off the main thread, then the fields.
+    // One import's state and its steps: the file and its header, the sounds, the cage's name
+    // and colour, the ball count, each ball, the cage picture.
+    class ImportRun;
+    // The whole import: the run's steps in turn, then the one result.
     static Routine ImportRoutine(QString filePath, NameReadCallback onNameRead,
                                  ImportCallback onImport, ProgressCallback onProgress);
 };

@@ -1,6 +1,8 @@
 #include "platform/FilePicker.h"
 
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QUrl>
 
 #include "platform/Log.h"
@@ -8,6 +10,28 @@
 
 namespace {
 FilePicker* pickerInstance = nullptr;
+
+// What Qt Quick Dialogs loads for its file dialog where the platform has no native one.
+const char* const QUICK_FILE_DIALOG = "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml";
+
+// Whether Qt's own file dialog loads with the modules installed; asked once per engine, as
+// modules do not come and go while the app runs.
+bool QuickFileDialogLoads(QQmlEngine& engine) {
+    static QPointer<QQmlEngine> checkedEngine;
+    static bool loads = false;
+    if (checkedEngine == &engine) {
+        return loads;
+    }
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(QUICK_FILE_DIALOG)),
+                            QQmlComponent::PreferSynchronous);
+    loads = component.isReady();
+    if (!loads) {
+        qCWarning(lcFiles).noquote() << "the file dialog cannot be shown:"
+                                     << component.errorString().trimmed();
+    }
+    checkedEngine = &engine;
+    return loads;
+}
 
 QStringList FiltersFor(const QString& mimeType) {
     if (mimeType == QLatin1String("image/*")) {
@@ -41,7 +65,29 @@ bool FilePicker::Start(const QString& mimeType, Receiver onPicked) {
     nameFilters = FiltersFor(mimeType);
     pending = true;
     emit pendingChanged();
+    if (windowed && !OpenDialog(dialog)) {
+        receiver = nullptr;
+        pending = false;
+        emit pendingChanged();
+        return false;
+    }
     return true;
+}
+
+void FilePicker::AttachDialog(QObject* fileDialog) {
+    windowed = true;
+    dialog = fileDialog;
+}
+
+bool FilePicker::OpenDialog(QObject* fileDialog) {
+    QQmlEngine* engine = fileDialog ? qmlEngine(fileDialog) : nullptr;
+    if (!engine || !QuickFileDialogLoads(*engine)) {
+        return false;
+    }
+    if (!fileDialog->property("visible").toBool()) {
+        QMetaObject::invokeMethod(fileDialog, "open");
+    }
+    return fileDialog->property("visible").toBool();
 }
 
 bool FilePicker::DeleteCacheFile(QString* error) {

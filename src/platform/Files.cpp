@@ -104,3 +104,30 @@ qint64 Files::Size(const QString& path) {
     QFileInfo info(path);
     return info.exists() ? info.size() : -1;
 }
+
+bool Files::Move(const QString& from, const QString& to) {
+    if (from.isEmpty() || to.isEmpty() || QFileInfo::exists(to)) {
+        return false;
+    }
+    if (!QFile::rename(from, to)) {
+        qCWarning(lcFiles) << "cannot move" << from << "to" << to;
+        return false;
+    }
+    return true;
+}
+
+bool Files::MakeFolder(const QString& path) {
+    return !path.isEmpty() && QDir().mkpath(path);
+}
+
+QStringList Files::FilesIn(const QString& folder) {
+    QStringList paths;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) {
+        return paths;
+    }
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        paths.append(dir.filePath(name));
+    }
+    return paths;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Files of the app, and its private data folder.
 class Files {
@@ -26,4 +27,11 @@ public:
     // True when the file is gone afterwards (a missing file is no error).
     static bool Delete(const QString& path);
     static qint64 Size(const QString& path);
+    // Renames within one file system, so the file is either here or there; false when the
+    // destination exists or the rename fails.
+    static bool Move(const QString& from, const QString& to);
+    // The folder and its parents; true when the folder is there afterwards.
+    static bool MakeFolder(const QString& path);
+    // The plain files directly in the folder (full paths), hidden ones included.
+    static QStringList FilesIn(const QString& folder);
 };

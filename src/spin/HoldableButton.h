@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <functional>
 #include <optional>
@@ -12,6 +14,8 @@
 // pointer events and binds the two colours.
 class HoldableButton : public Behaviour {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the screens that use it")
     Q_PROPERTY(bool pressed READ IsPressed NOTIFY pressedChanged)
     Q_PROPERTY(bool isButtonEnabled READ IsButtonEnabled WRITE EnableButton NOTIFY enabledChanged)
     Q_PROPERTY(QColor buttonColor READ ButtonColor NOTIFY colorsChanged)

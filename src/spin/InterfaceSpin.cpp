@@ -40,17 +40,15 @@ QColor ToQColor(const Color& c) {
 const QString WHITE = QStringLiteral("FFFFFF");
 const QString EMISSION_WHITE_CAGE = QStringLiteral("808080");
 const QString EMISSION_OTHER_CAGE = QStringLiteral("0F0F0F");
-const QString TRIGGER_OPEN = QStringLiteral("Open");
-const QString TRIGGER_HIDE = QStringLiteral("Hide");
 
 }  // namespace
 
-InterfaceSpin::InterfaceSpin(QObject* parent) : InterfaceScene(parent) {
-    FrameLoop* loop = FrameLoop::Instance();
+InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
+    : InterfaceScene(parent), loop(loop) {
     DrumRig::Options options;
-    options.loop = loop;
+    options.loop = &loop;
     rig = new DrumRig(options, this);
-    drumViewModel = new DrumViewModel(rig, loop, this);
+    drumViewModel = new DrumViewModel(rig, &loop, this);
     resultOverlayController = new ResultOverlayController(this);
     overlaySpinMenuController = new OverlaySpinMenuController(this);
     resultBallController = new ResultBallController(this);
@@ -68,8 +66,7 @@ InterfaceSpin::~InterfaceSpin() {
 }
 
 double InterfaceSpin::Now() const {
-    const FrameLoop* loop = FrameLoop::Instance();
-    return loop ? loop->RealTimeSinceStartup() : 0.0;
+    return loop.RealTimeSinceStartup();
 }
 
 void InterfaceSpin::SetAccelerationSource(AccelerationSource source) {
@@ -126,28 +123,42 @@ void InterfaceSpin::ApplySpinSpeed() {
     }
 }
 
-Routine InterfaceSpin::LoadBalls() {
-    QList<QPointer<Ball>> balls;
-    const int n = userCage ? userCage->GetNumBalls(false) : 0;
+QList<int> InterfaceSpin::CopiesForTheDrum() const {
+    // One entry per copy, in stored order. A ball counts at most as many copies as the drum
+    // holds, which bounds the list whatever a stored count says.
+    QList<int> copies;
+    const int n = userCage ? userCage->GetNumberOfBalls() : 0;
     for (int i = 0; i < n; ++i) {
         const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
-        if (!data) {
+        const int count = data ? qBound(0, data->NumCopies(), UserCageManager::MAX_BALL_COPIES) : 0;
+        for (int copy = 0; copy < count; ++copy) {
+            copies.append(i);
+        }
+    }
+    if (copies.size() <= UserCageManager::MAX_BALLS) {
+        return copies;
+    }
+    // More copies than the drum holds: the drum takes a uniform choice of all of them, so
+    // that every ball can be drawn; the first ones in stored order would shut the rest out.
+    qCInfo(lcPhysics) << "The cage has" << copies.size() << "copies; the drum takes"
+                      << UserCageManager::MAX_BALLS << "of them at random";
+    PelmoraTools::ShuffleUniform(copies, -1);
+    copies.resize(UserCageManager::MAX_BALLS);
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+Routine InterfaceSpin::LoadBalls() {
+    QList<QPointer<Ball>> balls;
+    for (const int i : CopiesForTheDrum()) {
+        const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
+        Ball* ball = rig->CreateBall();
+        if (!ball) {
+            qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
             continue;
         }
-        for (int copy = 0; copy < data->NumCopies(); ++copy) {
-            // The drum holds at most this many; a cage file may announce any number of copies.
-            if (balls.size() >= UserCageManager::MAX_BALLS) {
-                qCWarning(lcPhysics) << "The drum is full; further copies stay out";
-                break;
-            }
-            Ball* ball = rig->CreateBall();
-            if (!ball) {
-                qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
-                continue;
-            }
-            ball->InitializeData(data);
-            balls.append(ball);
-        }
+        ball->InitializeData(data);
+        balls.append(ball);
     }
     // The only chance in the drum's filling: the order in which the balls drop in. Every
     // order must be possible, or the ball dropped into a given place could never be drawn
@@ -344,7 +355,7 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     lastResultText = ball->Text();
     resultBallColor = ball->Colour();
     emit resultChanged();
-    emit resultAnimation(TRIGGER_OPEN);
+    emit resultAnimation(Open);
     co_await WaitRealSeconds(RESULT_OPEN_SECONDS);
 
     const PelmoraApp* app = PelmoraApp::Instance();
@@ -375,7 +386,7 @@ Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
 }
 
 void InterfaceSpin::HideResult() {
-    emit resultAnimation(TRIGGER_HIDE);
+    emit resultAnimation(Hide);
     if (rig->NumBalls() > 0) {
         Spin();
     } else {
@@ -536,22 +547,6 @@ void InterfaceSpin::SetResultPicture(const QUrl& source, bool visible) {
     resultPictureVisible = visible;
 }
 
-QObject* InterfaceSpin::DrumViewObject() const {
-    return drumViewModel;
-}
-
-QObject* InterfaceSpin::ResultOverlayObject() const {
-    return resultOverlayController;
-}
-
-QObject* InterfaceSpin::SpinMenuObject() const {
-    return overlaySpinMenuController;
-}
-
-QObject* InterfaceSpin::ResultBallObject() const {
-    return resultBallController;
-}
-
 QColor InterfaceSpin::BackgroundQColor() const {
     return ToQColor(backgroundColor);
 }
@@ -570,4 +565,20 @@ QColor InterfaceSpin::ResultTextQColor() const {
 
 QColor InterfaceSpin::ResultBallQColor() const {
     return ToQColor(resultBallColor);
+}
+
+Color InterfaceSpin::ResultLabelColour() const {
+    constexpr float READABLE = 3.0f;
+    const Color ball = {resultBallColor.r, resultBallColor.g, resultBallColor.b, 1.0f};
+    if (PelmoraColorTools::ContrastRatio(resultTextColor, ball) >= READABLE) {
+        return ball;
+    }
+    return PelmoraColorTools::ContrastRatio(resultTextColor, Color::White()) >=
+                   PelmoraColorTools::ContrastRatio(resultTextColor, Color::Black())
+               ? Color::White()
+               : Color::Black();
+}
+
+QColor InterfaceSpin::ResultLabelQColor() const {
+    return ToQColor(ResultLabelColour());
 }

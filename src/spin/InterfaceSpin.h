@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -15,9 +17,15 @@
 #include "platform/Routine.h"
 #include "spin/DesktopShakeGesture.h"
 
+Q_MOC_INCLUDE("spin/DrumViewModel.h")
+Q_MOC_INCLUDE("spin/OverlaySpinMenuController.h")
+Q_MOC_INCLUDE("spin/ResultBallController.h")
+Q_MOC_INCLUDE("spin/ResultOverlayController.h")
+
 class AudioElement;
 class Ball;
 class DrumRig;
+class FrameLoop;
 class DrumViewModel;
 class OverlaySpinMenuController;
 class PelmoraShare;
@@ -32,11 +40,13 @@ class UserCageBall;
 // it as the result, until the drum is empty. A shake of the device tosses the balls.
 class InterfaceSpin : public InterfaceScene {
     Q_OBJECT
-    Q_PROPERTY(int cageState READ CageStateValue NOTIFY cageStateChanged)
-    Q_PROPERTY(QObject* drumView READ DrumViewObject CONSTANT)
-    Q_PROPERTY(QObject* resultOverlay READ ResultOverlayObject CONSTANT)
-    Q_PROPERTY(QObject* spinMenu READ SpinMenuObject CONSTANT)
-    Q_PROPERTY(QObject* resultBall READ ResultBallObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are made by the scene manager")
+    Q_PROPERTY(CageState cageState READ GetCageState NOTIFY cageStateChanged)
+    Q_PROPERTY(DrumViewModel* drumView READ DrumView CONSTANT)
+    Q_PROPERTY(ResultOverlayController* resultOverlay READ ResultOverlay CONSTANT)
+    Q_PROPERTY(OverlaySpinMenuController* spinMenu READ SpinMenu CONSTANT)
+    Q_PROPERTY(ResultBallController* resultBall READ ResultBall CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ BackgroundQColor NOTIFY appearanceChanged)
     Q_PROPERTY(QString titleText READ TitleText NOTIFY appearanceChanged)
     Q_PROPERTY(bool touchToStopVisible READ TouchToStopVisible NOTIFY touchToStopVisibleChanged)
@@ -49,6 +59,8 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(
         int resultTextVerticalAlignment READ ResultTextVerticalAlignment NOTIFY resultChanged)
     Q_PROPERTY(QColor resultBallColor READ ResultBallQColor NOTIFY resultChanged)
+    // What the result text is drawn on (ResultLabelColour).
+    Q_PROPERTY(QColor resultLabelColor READ ResultLabelQColor NOTIFY resultChanged)
     Q_PROPERTY(QUrl resultPicture READ ResultPicture NOTIFY resultChanged)
     Q_PROPERTY(bool resultPictureVisible READ ResultPictureVisible NOTIFY resultChanged)
     Q_PROPERTY(bool shareButtonVisible READ ShareButtonVisible NOTIFY shareButtonChanged)
@@ -60,6 +72,9 @@ class InterfaceSpin : public InterfaceScene {
 public:
     enum CageState { LOADING = 0, SPINNING = 1, STOPPING = 2, STOPPED = 3 };
     Q_ENUM(CageState)
+    // What the result animation does: open the drawn ball, or hide it.
+    enum ResultTrigger { Open, Hide };
+    Q_ENUM(ResultTrigger)
 
     // How far a spin must have run before a stop or a shake is honoured (real seconds).
     static constexpr double MIN_SECONDS_BEFORE_STOP = 1.0;
@@ -85,7 +100,8 @@ public:
     // Reads the accelerometer, in g; the default is the device's, where it has one.
     using AccelerationSource = std::function<QVector3D()>;
 
-    explicit InterfaceSpin(QObject* parent = nullptr);
+    // The drum runs on `loop`, which outlives the screen.
+    explicit InterfaceSpin(FrameLoop& loop, QObject* parent = nullptr);
     ~InterfaceSpin() override;
 
     // Bound to the layout's controls.
@@ -133,15 +149,12 @@ public:
     DrumViewModel* DrumView() const { return drumViewModel; }
     ResultOverlayController* ResultOverlay() const { return resultOverlayController; }
     OverlaySpinMenuController* SpinMenu() const { return overlaySpinMenuController; }
+    ResultBallController* ResultBall() const { return resultBallController; }
     PelmoraShare* ScriptShare() const { return scriptShare; }
     // The cage materials' tint and emission colours.
     const Color& MaterialCageColor() const { return materialCageColor; }
     const Color& MaterialCageEmissionColor() const { return materialCageEmission; }
 
-    QObject* DrumViewObject() const;
-    QObject* ResultOverlayObject() const;
-    QObject* SpinMenuObject() const;
-    QObject* ResultBallObject() const;
     QColor BackgroundQColor() const;
     QString TitleText() const { return titleText; }
     bool TouchToStopVisible() const { return touchToStopVisible; }
@@ -151,6 +164,11 @@ public:
     QColor ResultTextQColor() const;
     int ResultTextVerticalAlignment() const { return resultTextVerticalAlignment; }
     QColor ResultBallQColor() const;
+    // The ball colour, which the user chose the text colour to stand on, while the two read
+    // apart (3:1, the text is large); otherwise black or white, whichever the text reads
+    // best on, so that no choice of colours hides the result.
+    Color ResultLabelColour() const;
+    QColor ResultLabelQColor() const;
     QUrl ResultPicture() const { return resultPicture; }
     bool ResultPictureVisible() const { return resultPictureVisible; }
     bool ShareButtonVisible() const { return shareButtonVisible; }
@@ -165,8 +183,7 @@ signals:
     void appearanceChanged();
     void touchToStopVisibleChanged();
     void resultChanged();
-    // The result animation's trigger: "Open" or "Hide".
-    void resultAnimation(const QString& trigger);
+    void resultAnimation(InterfaceSpin::ResultTrigger trigger);
     void shareButtonChanged();
     void menuButtonVisibleChanged();
     void historyVisibleChanged();
@@ -178,6 +195,9 @@ protected:
     void Update() override;
 
 private:
+    // The ball index of every copy that goes into the drum, in stored order: all of them, or
+    // MAX_BALLS chosen uniformly at random among all copies when there are more.
+    QList<int> CopiesForTheDrum() const;
     Routine LoadBalls();
     void Spin();
     void ExtractBall();
@@ -194,6 +214,7 @@ private:
     double Now() const;
 
     // The layout.
+    FrameLoop& loop;
     DrumRig* rig = nullptr;
     DrumViewModel* drumViewModel = nullptr;
     ResultOverlayController* resultOverlayController = nullptr;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,7 +15,7 @@ Item {
     id: root
     objectName: "spinView"
 
-    required property QtObject controller
+    required property InterfaceSpin controller
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -87,6 +88,7 @@ Item {
         Text {
             width: parent.width
             text: Texts.get("SpinTouchToStop", Texts.revision)
+            textFormat: Text.PlainText
             color: root.ink
             font.pixelSize: Theme.fontBody + 1
             font.weight: Font.DemiBold
@@ -100,6 +102,7 @@ Item {
             width: parent.width
             visible: root.controller.desktopShake
             text: root.controller.shakeHintText
+            textFormat: Text.PlainText
             color: root.ink
             opacity: 0.75
             font.pixelSize: Theme.fontSmall
@@ -109,7 +112,8 @@ Item {
     }
 
     // The drawn ball: two halves in the ball colour that come up out of the drum and open
-    // on a white label with the ball's text and picture.
+    // on a label with the ball's text and picture. The label is the ball colour too, since
+    // that is what the user chose the text colour to stand on, unless the two do not read.
     Item {
         id: result
         objectName: "resultPanel"
@@ -170,9 +174,10 @@ Item {
             width: parent.width * 0.86
             height: width
             radius: width / 2
-            color: "#ffffff"
-            border.width: 3
-            border.color: Qt.darker(root.controller.resultBallColor, 1.15)
+            color: root.controller.resultLabelColor
+            border.width: 4
+            // A light rim sets the label apart from the halves of the same colour.
+            border.color: Qt.rgba(1, 1, 1, 0.6)
             opacity: Math.min(1, result.openAmount * 2)
             scale: 0.35 + 0.65 * result.openAmount
 
@@ -194,17 +199,20 @@ Item {
                 anchors.fill: parent
                 anchors.margins: parent.width * 0.14
                 text: root.controller.resultText
+                textFormat: Text.PlainText
                 color: root.controller.resultTextColor
                 verticalAlignment: root.controller.resultTextVerticalAlignment
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 14
+                // A text too long even at the smallest size ends in an ellipsis on the label.
+                elide: Text.ElideRight
                 font.pixelSize: 72
                 font.family: Theme.titleFamily
-                // Over a picture the text keeps an edge of the label's white.
+                // Over a picture the text keeps an edge of the colour it stands on.
                 style: root.controller.resultPictureVisible ? Text.Outline : Text.Normal
-                styleColor: "#ffffff"
+                styleColor: root.controller.resultLabelColor
             }
         }
 
@@ -222,7 +230,7 @@ Item {
             Transition {
                 to: "open"
                 SequentialAnimation {
-                    ScriptAction { script: { result.openAmount = 0; } }
+                    PropertyAction { target: result; property: "openAmount"; value: 0 }
                     ParallelAnimation {
                         NumberAnimation { target: result; property: "opacity"; from: 0; to: 1; duration: 200 }
                         NumberAnimation {
@@ -249,7 +257,7 @@ Item {
         Connections {
             target: root.controller
             function onResultAnimation(trigger) {
-                result.state = trigger === "Open" ? "open" : "hidden";
+                result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
             }
         }
     }
@@ -268,7 +276,10 @@ Item {
         transformOrigin: Item.Center
         onClicked: root.controller.ClickShare()
 
-        contentItem: Item {
+        // Given by id: the button is sized by the row inside it.
+        contentItem: shareContent
+        Item {
+            id: shareContent
             Row {
                 id: shareRow
                 anchors.centerIn: parent
@@ -301,6 +312,7 @@ Item {
                     objectName: "Text"
                     anchors.verticalCenter: parent.verticalCenter
                     text: Texts.get("Share", Texts.revision)
+                    textFormat: Text.PlainText
                     color: root.controller.backgroundColor
                     font.pixelSize: Theme.fontButton
                     font.weight: Font.Bold
@@ -359,11 +371,15 @@ Item {
                 radius: Theme.radiusSmall
                 color: row.down ? Theme.surfaceVariant : "transparent"
             }
-            contentItem: RowLayout {
+            // Given by id, and as data rather than a child: the row's own children go into it.
+            contentItem: menuRowContent
+            data: RowLayout {
+                id: menuRowContent
                 spacing: Theme.spacing
                 Text {
                     Layout.fillWidth: true
                     text: row.label
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontBody + 1
                     elide: Text.ElideRight
@@ -419,6 +435,7 @@ Item {
             onClicked: root.controller.spinMenu.OnShowResults()
             Text {
                 text: root.controller.resultOverlay.count
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
             }
@@ -456,7 +473,7 @@ Item {
 
             delegate: Item {
                 id: item
-                required property QtObject modelData
+                required property ResultItem modelData
                 required property int index
                 width: historyList.width
                 height: 56
@@ -474,6 +491,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 28
                     text: item.index + 1
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
                 }
@@ -496,6 +514,7 @@ Item {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.ballText
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight
@@ -527,7 +546,7 @@ Item {
         PrimaryButton {
             objectName: "historyOk"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "OK"
+            text: Texts.get("Ok", Texts.revision)
             onClicked: root.controller.resultOverlay.OnClickOk()
         }
     }

@@ -1,7 +1,6 @@
 #include "spin/TouchInputArea.h"
 
 #include <QNativeGestureEvent>
-#include <QQmlEngine>
 #include <QTouchEvent>
 #include <QVector2D>
 #include <QWheelEvent>
@@ -24,21 +23,23 @@ TouchInputArea::TouchInputArea(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 
-void TouchInputArea::RegisterQmlType() {
-    qmlRegisterType<TouchInputArea>("Drumvolta", 1, 0, "TouchInputArea");
-}
-
-QObject* TouchInputArea::GestureControllerObject() const {
+GestureController* TouchInputArea::GestureControllerObject() const {
     return gestureController;
 }
 
-void TouchInputArea::SetGestureControllerObject(QObject* controller) {
-    auto* gestures = qobject_cast<GestureController*>(controller);
-    if (gestureController == gestures) {
+void TouchInputArea::SetGestureControllerObject(GestureController* controller) {
+    if (gestureController == controller) {
         return;
     }
-    gestureController = gestures;
+    gestureController = controller;
     emit gestureControllerChanged();
+}
+
+void TouchInputArea::SetWheelZooms(bool value) {
+    if (wheelZooms != value) {
+        wheelZooms = value;
+        emit wheelZoomsChanged();
+    }
 }
 
 void TouchInputArea::CentreController() {
@@ -120,7 +121,7 @@ void TouchInputArea::mouseUngrabEvent() {
 }
 
 void TouchInputArea::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    if (!wheelZooms && !(event->modifiers() & Qt::ControlModifier)) {
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #include "tools/PelmoraColorTools.h"
 
 #include <QPair>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -184,6 +185,16 @@ Color PelmoraColorTools::GetContrastColor(const QString& backgroundText) {
 
 qsizetype PelmoraColorTools::ContrastCacheSize() {
     return ContrastCache().size();
+}
+
+float PelmoraColorTools::ContrastRatio(const Color& a, const Color& b) {
+    const auto luminance = [](const Color& c) {
+        return 0.2126f * LinearChannel(c.r) + 0.7152f * LinearChannel(c.g) +
+               0.0722f * LinearChannel(c.b);
+    };
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 Color PelmoraColorTools::GetSuitableContrastedColor(const QString& backgroundText) {

@@ -40,6 +40,9 @@ public:
     static Color GetContrastColor(const QString& backgroundText);
     // Number of backgrounds in the contrast cache.
     static qsizetype ContrastCacheSize();
+    // The contrast ratio of two opaque colours by their relative luminance: 1 (the same) to
+    // 21 (black and white). 4.5 is what body text needs, 3 large text.
+    static float ContrastRatio(const Color& a, const Color& b);
 
     // The first index whose colour is within 0.00001 of `colour`, or -1.
     static int GetColorIndex(const Color& colour, const QList<Color>& colours);

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 
 #include "CageScreenFixture.h"
 #include "core/DialogYesNoController.h"
+#include "device/PelmoraToast.h"
 #include "device/ShareSheet.h"
 #include "editing/CageSlotController.h"
 #include "editing/InterfaceCages.h"
 #include "editing/OverlayAddCageController.h"
 #include "editing/OverlayCageOptionsController.h"
 #include "files/FileOpenHelper.h"
+#include "files/UserCageImporterExporter.h"
 #include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -293,6 +297,29 @@ TEST_F(CageListTest, ShareHandsTheCageFileToTheShareSheet) {
     EXPECT_TRUE(Files::ReadText(sheet.files.at(0)).startsWith("app:es.pelmora.drumvolta\n"));
     EXPECT_EQ(sheet.texts, QStringList{"Drumvolta"});
     EXPECT_EQ(sheet.calls.count("share"), 1);
+}
+
+// A cage whose file no import would take is not shared: the user is told, nothing is written.
+TEST_F(CageListTest, ACageTooLargeForAnImportIsNotShared) {
+    FakeShareSheet sheet;
+    const QString picture = data.File(QStringLiteral("huge.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sparse: its Base64 alone passes the limit, and no disk is used.
+        ASSERT_TRUE(file.resize(UserCageImporterExporter::MAX_FILE_BYTES / 4 * 3 + 1));
+    }
+    const auto cage = MakeCage(QStringLiteral("Huge"));
+    cage->GetBallAt(0)->SetPicturePath(picture);
+    ASSERT_TRUE(Store().AddNewCage(cage));
+    InterfaceCages* list = List();
+    ASSERT_NE(list, nullptr);
+    list->OnSelectCage(0);
+    list->OverlayCageOptionsControllerObject()->OnButtonShare();
+    Frames(2);
+    EXPECT_TRUE(sheet.files.isEmpty());
+    EXPECT_EQ(services->Toast().Message(), "The cage is too large to share (over 1 GiB)");
+    EXPECT_TRUE(QDir(data.Path()).entryList({QStringLiteral("*.vqx")}, QDir::Files).isEmpty());
 }
 
 TEST_F(CageListTest, SpinAndEditSelectTheCageAndComeBackToTheList) {

@@ -87,6 +87,13 @@ public:
         return names;
     }
 
+    // The files waiting in the staging folder, by name, sorted.
+    QStringList StagedFiles() const {
+        QStringList names = QDir(UserCageImporterExporter::StagingFolder()).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+
     DrumvoltaAudioManager& Audio() { return *audio; }
 
 private:
@@ -111,10 +118,11 @@ struct ImportOutcome {
 };
 
 // Runs an import to its end by ticking the frame loop (frames back to back; the worker
-// thread does its part meanwhile). Gives up after `maxSeconds` of real time.
+// thread does its part meanwhile). Gives up after `maxSeconds` of real time. A cage's files
+// are then moved out of the staging folder, as the import screen does once it has stored it.
 inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxSeconds = 60.0) {
     ImportOutcome out;
-    RoutineHost host;
+    RoutineHost host(loop);
     UserCageImporterExporter reader;
     host.StartRoutine(reader.ReadCageFromFile(
         host, path,
@@ -138,6 +146,9 @@ inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxS
         if (out.calls == 0) {
             QThread::yieldCurrentThread();
         }
+    }
+    if (out.cage) {
+        UserCageImporterExporter::PlaceImportedFiles(*out.cage);
     }
     return out;
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "device/PelmoraToast.h"
 #include "files/FileOpenHelper.h"
@@ -37,15 +37,15 @@ TEST(FileOpenHelperFileData, PickerDataTexts) {
 class FileOpenHelperTest : public ::testing::Test {
 protected:
     FileOpenHelperTest() {
-        AppServices::Options options;
+        HeadlessApp::Options options;
+        options.firstScene.clear();
+        options.dataFolder = data.Path();
         options.registerScenes = false;
-        options.seed = 1;
-        services = std::make_unique<AppServices>(options);
-        services->Loop().RunFrames(1);
+        services = std::make_unique<HeadlessApp>(options);
+        services->Frames(1);
     }
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(FileOpenHelperTest, OnlyTheLatestPickIsAnsweredAndAnEmptyPickIsABadFormat) {
@@ -70,6 +70,30 @@ TEST_F(FileOpenHelperTest, OnlyTheLatestPickIsAnsweredAndAnEmptyPickIsABadFormat
     EXPECT_EQ(second.size(), 1);
     services->Loop().RunFrames(2);
     EXPECT_EQ(services->Toast().Message(), "Invalid format");
+}
+
+// A window whose file dialog is gone, or is no dialog that QML shows: the tap says so in a toast
+// and the pick is never answered.
+TEST_F(FileOpenHelperTest, APickerThatCannotShowItsDialogSaysSoAndNeverCallsBack) {
+    FilePicker& picker = services->Picker();
+    const QString late = data.File("late.vqx");
+    ASSERT_TRUE(QFile(late).open(QIODevice::WriteOnly));
+    for (const bool dialogGone : {true, false}) {
+        auto notADialog = std::make_unique<QObject>();
+        picker.AttachDialog(notADialog.get());
+        if (dialogGone) {
+            notADialog.reset();
+        }
+        int calls = 0;
+        services->Files().LaunchPickFile(FileOpenHelper::eFileType::Any,
+                                         [&](const FileOpenHelperFileData&) { ++calls; });
+        EXPECT_FALSE(picker.IsPending());
+        services->Loop().RunFrames(2);
+        EXPECT_TRUE(services->Toast().IsVisible());
+        EXPECT_EQ(services->Toast().Message(), "File could not be read.");
+        picker.Chosen(QUrl::fromLocalFile(late));
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 TEST_F(FileOpenHelperTest, FilesOpenedWithTheAppReachTheImportScreen) {

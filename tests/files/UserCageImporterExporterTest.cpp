@@ -163,6 +163,49 @@ TEST_F(CageFileTest, UserSoundsAreEmbeddedOnceInFirstUseOrder) {
     EXPECT_FALSE(text.contains("externalsound1"));
 }
 
+// A user sound whose file has gone is left out of the file; on import its ball gets the
+// default sound, and the sound after it still arrives.
+TEST_F(CageFileTest, AUserSoundWithoutItsFileIsLeftOut) {
+    const auto gone = AddUserSound(kUserSoundId, QStringLiteral("Bell"), "RIFFbell", "wav");
+    const auto kept = AddUserSound(kOtherSoundId, QStringLiteral("Horn"), "ID3horn", "mp3");
+    ASSERT_TRUE(gone && kept);
+    ASSERT_TRUE(Files::Delete(AudioElement::PathFromFileAddress(gone->Filename())));
+    const auto cage = std::make_shared<UserCage>(
+        "S", UserCage::BallList{Ball("a", Color::White(), gone), Ball("b", Color::White(), kept)},
+        QString(), "FFFFFF");
+    const QByteArray text = ReadAll(UserCageImporterExporter().CreateSharedCageFile(cage));
+    EXPECT_TRUE(text.contains("\nnumberofexternalsounds:1\n"));
+    EXPECT_TRUE(text.contains(QByteArray("\nexternalsound0id:") + kOtherSoundId + "\n"));
+    EXPECT_FALSE(text.contains("contents:\n"));
+
+    phone.reset();
+    phone = std::make_unique<CageFilePhone>();
+    const ImportOutcome out = RunImport(loop, FileWith(text));
+    ASSERT_TRUE(out.cage);
+    EXPECT_EQ(out.warnings, QStringList{QStringLiteral("Sound %1 is not available.").arg(kUserSoundId)});
+    EXPECT_EQ(out.cage->GetBallAt(0)->ResultSoundId(), "Stock/Tada");
+    EXPECT_EQ(out.cage->GetBallAt(1)->ResultSoundId(), kOtherSoundId);
+}
+
+// A cage whose embedded files alone pass what an import accepts is refused before any of
+// them is read.
+TEST_F(CageFileTest, ACageTooLargeForAnImportIsNotWritten) {
+    QFile huge(phone->Outside("huge.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(UserCageImporterExporter::MAX_FILE_BYTES / 4 * 3 + 1));  // sparse
+    huge.close();
+    const auto cage = Dice();
+    cage->GetBallAt(1)->SetPicturePath(huge.fileName());
+    auto error = UserCageImporterExporter::ExportError::None;
+    EXPECT_TRUE(UserCageImporterExporter().CreateSharedCageFile(cage, &error).isEmpty());
+    EXPECT_EQ(error, UserCageImporterExporter::ExportError::TooLarge);
+    EXPECT_TRUE(phone->DataFiles(QStringLiteral("drumvolta_")).isEmpty());
+    // With a picture of an ordinary size it is written.
+    ASSERT_TRUE(huge.resize(1000));
+    EXPECT_FALSE(UserCageImporterExporter().CreateSharedCageFile(cage, &error).isEmpty());
+    EXPECT_EQ(error, UserCageImporterExporter::ExportError::None);
+}
+
 // Everything a cage can carry, exported on one phone and imported on another.
 TEST_F(CageFileTest, RoundTripBetweenTwoPhones) {
     const QByteArray pictureA = MakePng(40, 30, 1);
@@ -306,6 +349,29 @@ struct EditCase {
 QByteArray Replace(QByteArray text, const char* from, const char* to) {
     return text.replace(from, to);
 }
+QByteArray Replace(QByteArray text, const char* from, const QByteArray& to) {
+    return text.replace(from, to);
+}
+
+// A text64 value of `text`.
+QByteArray Text64(const QString& text) {
+    return Base64::Encode(text.toUtf8());
+}
+
+// Two user sounds in the file, the first with a refused extension; ball b uses sound b.
+QByteArray WithSounds(QByteArray text, const QByteArray& firstExtension, const QByteArray& firstId,
+                      const QByteArray& secondName = "Horn") {
+    text = Replace(text, "platform:android\n",
+                   "platform:android\nnumberofexternalsounds:2\nexternalsound0id:" + firstId +
+                       "\nexternalsound0friendlyname:Evil\nexternalsound0contents:" +
+                       Base64::Encode("evil bytes") + "\nexternalsound0extension:" +
+                       firstExtension + "\nexternalsound1id:" + kOtherSoundId +
+                       "\nexternalsound1friendlyname:" + secondName +
+                       "\nexternalsound1contents:" + Base64::Encode("ID3horn") +
+                       "\nexternalsound1extension:mp3\n");
+    text = Replace(text, "ball0sound:Stock/Tada", "ball0sound:" + firstId);
+    return Replace(text, "ball1sound:Stock/Tada", QByteArray("ball1sound:") + kOtherSoundId);
+}
 
 class CageFileEditTest : public CageFileTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -406,6 +472,56 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BallPictureNotAPicture", [](QByteArray t) { return Replace(t, "ball0picture:", "ball0picture:aGVsbG8gd29ybGQ="); }, 2, {}, {},
                  [](const UserCage& cage) { EXPECT_FALSE(cage.GetBallAt(0)->HasPicture()); }},
         EditCase{"SoundCountNotIntegerIsSkipped", [](QByteArray t) { return Replace(t, "platform:android\n", "platform:android\nnumberofexternalsounds:x\n"); }, 2, {}, {}, {}},
+        // Copy counts: every ball can be drawn, and none takes more than the drum holds.
+        EditCase{"CopiesLimited", [](QByteArray t) { return Replace(Replace(t, "ball0numcopies:1", "ball0numcopies:0"), "ball1numcopies:1", "ball1numcopies:2147483647"); }, 2, {},
+                 {"copies of ball 1 set to 1", "copies of ball 2 set to 500"},
+                 [](const UserCage& cage) {
+                     EXPECT_EQ(cage.GetBallAt(0)->NumCopies(), 1);
+                     EXPECT_EQ(cage.GetBallAt(1)->NumCopies(), 500);
+                 }},
+        EditCase{"NegativeCopies", [](QByteArray t) { return Replace(t, "ball1numcopies:1", "ball1numcopies:-5"); }, 2, {}, {"copies of ball 2 set to 1"},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetBallAt(1)->NumCopies(), 1); }},
+        EditCase{"CopiesAtTheLimitsKept", [](QByteArray t) { return Replace(t, "ball1numcopies:1", "ball1numcopies:500"); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetBallAt(1)->NumCopies(), 500); }},
+        EditCase{"CopiesOverflowingStopTheBalls", [](QByteArray t) { return Replace(t, "ball1numcopies:1", "ball1numcopies:2147483648"); }, 1, {}, {}, {}},
+        // Long texts are cut, with a warning each.
+        EditCase{"NameOfTheLongestLengthKept", [](QByteArray t) { return Replace(t, "name:RGljZQ==", "name:" + Text64(QString(1000, 'n'))); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.Name(), QString(1000, 'n')); }},
+        EditCase{"LongNameCut", [](QByteArray t) { return Replace(t, "name:RGljZQ==", "name:" + Text64(QString(1001, 'n'))); }, 2, {}, {"The cage name was cut to 1000 characters."},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.Name(), QString(1000, 'n')); }},
+        EditCase{"HugeNameCut", [](QByteArray t) { return Replace(t, "name:RGljZQ==", "name:" + Text64(QString(300000, QChar(0x65E5)))); }, 2, {}, {"The cage name was cut to 1000 characters."},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.Name(), QString(1000, QChar(0x65E5))); }},
+        EditCase{"LongNameCutBeforeASurrogatePair", [](QByteArray t) { return Replace(t, "name:RGljZQ==", "name:" + Text64(QString(999, 'n') + QStringLiteral("\U0001F600") + QString(500, 'n'))); }, 2, {}, {"The cage name was cut to 1000 characters."},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.Name(), QString(999, 'n')); }},
+        EditCase{"LongNameNotBase64AtItsEnd", [](QByteArray t) { return Replace(t, "name:RGljZQ==", "name:" + Text64(QString(30000, 'n')) + "!!!!"); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.Name(), ""); }},
+        EditCase{"LongNamePaddedInside", [](QByteArray t) { return Replace(t, "name:RGljZQ==", "name:" + Text64(QString(20000, 'n')) + "YQ==" + Text64(QString(20000, 'n'))); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.Name(), ""); }},
+        EditCase{"LongBallTextCut", [](QByteArray t) { return Replace(t, "ball1text:Mg==", "ball1text:" + Text64(QString(5000, QChar(0xE9)))); }, 2, {}, {"The text of ball 2 was cut to 1000 characters."},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetBallAt(1)->Text(), QString(1000, QChar(0xE9))); }},
+        // The order is read as far as the announced balls, and no further.
+        EditCase{"OrderReadAsFarAsTheBalls", [](QByteArray t) { return Replace(t, "order:0,1", "order:1,0" + QByteArray(100000, ',') + "7,x"); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetOrderString(), "1,0"); }},
+        EditCase{"OrderWithEmptyPieces", [](QByteArray t) { return Replace(t, "order:0,1", "order:,, 1 ,,0" + QByteArray(100000, ',')); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetOrderString(), "1,0"); }},
+        EditCase{"OrderOfCommasOnly", [](QByteArray t) { return Replace(t, "order:0,1", "order:" + QByteArray(100000, ',')); }, 2, {}, {},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetOrderString(), "0,1"); }},
+        // A refused sound is skipped and the next one read; its ball gets the default sound.
+        EditCase{"RefusedSoundBeforeAGoodOne", [](QByteArray t) { return WithSounds(t, "exe", kUserSoundId); }, 2, {},
+                 {QStringLiteral("Sound %1 is not available.").arg(kUserSoundId)},
+                 [](const UserCage& cage) {
+                     EXPECT_EQ(cage.GetBallAt(0)->ResultSoundId(), "Stock/Tada");
+                     EXPECT_EQ(cage.GetBallAt(1)->ResultSoundId(), kOtherSoundId);
+                 }},
+        EditCase{"SoundIdTooLongIsSkipped", [](QByteArray t) { return WithSounds(t, "mp3", QByteArray(1001, 'a')); }, 2, {},
+                 {"Sound " + QString(1000, 'a') + " is not available."},
+                 [](const UserCage& cage) {
+                     EXPECT_EQ(cage.GetBallAt(0)->ResultSoundId(), "Stock/Tada");
+                     EXPECT_EQ(cage.GetBallAt(1)->ResultSoundId(), kOtherSoundId);
+                 }},
+        EditCase{"LongSoundNameCut", [](QByteArray t) { return WithSounds(t, "exe", kUserSoundId, QByteArray(3000, 'h')); }, 2, {},
+                 {"The name of sound 2 was cut to 1000 characters.", QStringLiteral("Sound %1 is not available.").arg(kUserSoundId)},
+                 [](const UserCage& cage) { EXPECT_EQ(cage.GetBallAt(1)->ResultSound()->FriendlyName(), QString(1000, 'h')); }},
         EditCase{"SoundSectionWithEmptyField", [](QByteArray t) { return Replace(t, "platform:android\n", "platform:android\nnumberofexternalsounds:1\nexternalsound0id:\nexternalsound0friendlyname:n\nexternalsound0contents:QQ==\nexternalsound0extension:mp3\n"); }, 2, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -431,7 +547,7 @@ TEST_F(CageFileTest, FileOverOneGibibyteIsRefusedUnread) {
     const ImportOutcome out = RunImport(loop, big.fileName());
     EXPECT_EQ(out.calls, 1);
     EXPECT_FALSE(out.cage);
-    EXPECT_EQ(out.errors, QStringList{"File could not be read."});
+    EXPECT_EQ(out.errors, QStringList{"The file is too large to import (over 1 GiB)"});
     EXPECT_LE(out.frames, 1);
 }
 
@@ -508,7 +624,7 @@ TEST_F(CageFileTest, StoppingTheImportHalfwayLeavesNoPictures) {
     const QString path = FileWith(ReadAll(UserCageImporterExporter().CreateSharedCageFile(cage)));
     bool called = false;
     {
-        RoutineHost host;
+        RoutineHost host(loop);
         UserCageImporterExporter reader;
         host.StartRoutine(
             reader.ReadCageFromFile(host, path, nullptr,
@@ -517,14 +633,16 @@ TEST_F(CageFileTest, StoppingTheImportHalfwayLeavesNoPictures) {
         // Until a picture has been written; then the screen goes away.
         QElapsedTimer timer;
         timer.start();
-        while (phone->DataFiles("image-").size() < 3 && timer.elapsed() < 20000) {
+        while (phone->StagedFiles().size() < 3 && timer.elapsed() < 20000) {
             loop.Tick(1.0 / 60.0);
         }
-        ASSERT_GE(phone->DataFiles("image-").size(), 3);
+        ASSERT_GE(phone->StagedFiles().size(), 3);
+        EXPECT_TRUE(phone->DataFiles("image-").isEmpty());
     }
     // A job still on the worker cleans up after itself when it ends.
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_FALSE(called);
+    EXPECT_TRUE(phone->StagedFiles().isEmpty()) << phone->StagedFiles().join(" ").toStdString();
     EXPECT_TRUE(phone->DataFiles("image-").isEmpty())
         << phone->DataFiles("image-").join(" ").toStdString();
 }
@@ -640,6 +758,7 @@ TEST_F(CageFileTest, TruncatedFilesNeverCrashOrLeavePictures) {
         // Exactly the pictures the cage names: none without a cage, no orphans with one.
         EXPECT_EQ(phone->DataFiles("image-").join(" ").toStdString(),
                   expected.join(" ").toStdString());
+        EXPECT_TRUE(phone->StagedFiles().isEmpty());
         for (const QString& name : phone->DataFiles("image-")) {
             Files::Delete(phone->DataFolder() + "/" + name);
         }

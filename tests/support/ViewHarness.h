@@ -8,6 +8,7 @@
 #include "core/AppServices.h"
 
 class QQmlApplicationEngine;
+class QQmlNetworkAccessManagerFactory;
 class QQuickItem;
 class QQuickWindow;
 
@@ -21,6 +22,11 @@ public:
 
     // Loads the root view with the given first scene; false when no window came up.
     bool Start(const QString& firstScene);
+    // Where the window's QML gets its network access from; set before Start. The harness
+    // does not own it.
+    void SetNetworkAccessManagerFactory(QQmlNetworkAccessManagerFactory* factory) {
+        networkFactory = factory;
+    }
 
     void Frames(int count);
     QQuickWindow* Window() const { return window; }
@@ -51,4 +57,5 @@ private:
     std::unique_ptr<AppServices> services;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
+    QQmlNetworkAccessManagerFactory* networkFactory = nullptr;
 };

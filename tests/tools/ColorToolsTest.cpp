@@ -148,6 +148,23 @@ TEST(ColorToolsTest, ContrastCacheGrowsOncePerDistinctText) {
     EXPECT_EQ(CT::ContrastCacheSize(), start + 2);
 }
 
+TEST(ColorToolsTest, ContrastRatiosByRelativeLuminance) {
+    struct Case {
+        const char* a;
+        const char* b;
+        float ratio;
+    } cases[] = {
+        {"000000", "FFFFFF", 21.0f}, {"FFFFFF", "000000", 21.0f}, {"777777", "777777", 1.0f},
+        {"FFFFFF", "FF0000", 4.0f},  {"000000", "0D47A1", 2.43f}, {"00FF00", "FFFFFF", 1.37f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " on " + c.b);
+        EXPECT_NEAR(CT::ContrastRatio(CT::StringToColor(QString::fromLatin1(c.a)),
+                                      CT::StringToColor(QString::fromLatin1(c.b))),
+                    c.ratio, 0.01f);
+    }
+}
+
 TEST(ColorToolsTest, ColorIndexFindsTheFirstCloseColour) {
     const Color red(1, 0, 0, 1);
     const Color blue(0, 0, 1, 1);

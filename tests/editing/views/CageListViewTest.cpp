@@ -81,6 +81,29 @@ TEST(CageListView, TheListItsOverlaysAndTheDeleteQuestionShowWithoutWarnings) {
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 
+// The options sheet's delete button sits in its corner, clear of the "Spin" entry, also when
+// the cage has no name to fill the title line.
+TEST(CageListView, TheDeleteButtonKeepsOffTheSpinEntryWithAndWithoutAName) {
+    for (const QString& name : {QStringLiteral("Birthday raffle"), QString()}) {
+        SCOPED_TRACE(name.isEmpty() ? "without a name" : "with a name");
+        ViewHarness view;
+        StoreCages(view, {name});
+        ASSERT_TRUE(view.Start("CageList"));
+        Settle(view);
+        ASSERT_TRUE(view.Click(QStringLiteral("cageCard")));
+        Settle(view);
+        QQuickItem* remove = Item(view, "optionDelete");
+        QQuickItem* spin = Item(view, "optionSpin");
+        ASSERT_TRUE(remove && spin);
+        const QRectF removeRect = remove->mapRectToScene(remove->boundingRect());
+        const QRectF spinRect = spin->mapRectToScene(spin->boundingRect());
+        EXPECT_LE(removeRect.bottom(), spinRect.top());
+        view.SaveShot(name.isEmpty() ? QStringLiteral("cagelist-options-unnamed")
+                                     : QStringLiteral("cagelist-options-named"));
+        EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+    }
+}
+
 TEST(StockCageListView, ShowsTheCatalogueWithoutWarnings) {
     ViewHarness view;
     ASSERT_TRUE(view.Start("StockCageList"));
