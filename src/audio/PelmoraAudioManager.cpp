@@ -366,24 +366,33 @@ bool WriteGalleryEntry(PreferenceStore& store, int entry, const GalleryEntry& va
 
 std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
     const QString& friendlyName, const QString& filename, const QString& id) {
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (!store) {
-        qCWarning(lcAudio) << "no preference store; the sound" << friendlyName << "is not added";
-        return nullptr;
-    }
     QString soundId = id;
     if (soundId.isEmpty()) {
         do {
             soundId = NewSoundId();
         } while (IsIdRegistered(soundId));
     }
-    const int entry = static_cast<int>(GetExternalGallery().size());
     std::shared_ptr<AudioElement> element =
         AudioElement::CreateExternalSound(soundId, friendlyName, filename);
+    return AddSoundToExternalGallery(element) ? element : nullptr;
+}
+
+bool PelmoraAudioManager::AddSoundToExternalGallery(const std::shared_ptr<AudioElement>& element) {
+    if (!element || !element->IsLoadTypeDynamicExternal()) {
+        return false;
+    }
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (!store) {
+        qCWarning(lcAudio) << "no preference store; the sound" << element->FriendlyName()
+                           << "is not added";
+        return false;
+    }
+    const int entry = static_cast<int>(GetExternalGallery().size());
 
     // The entry and the raised count land in one commit, or neither does.
     PreferenceStore::Transaction transaction(*store);
-    bool written = WriteGalleryEntry(*store, entry, {soundId, friendlyName, filename});
+    bool written = WriteGalleryEntry(
+        *store, entry, {element->Id(), element->FriendlyName(), element->Filename()});
     if (written) {
         if (PelmoraApp* app = PelmoraApp::Instance()) {
             app->SetNumExternalAddedSounds(app->NumExternalAddedSounds() + 1);
@@ -391,10 +400,12 @@ std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
         written = transaction.IsOk() && transaction.Commit();
     }
     if (!written) {
-        qCWarning(lcAudio) << "the sound" << friendlyName << "could not be stored in the gallery";
-        return nullptr;
+        qCWarning(lcAudio) << "the sound" << element->FriendlyName()
+                           << "could not be stored in the gallery";
+        return false;
     }
-    return RegisterAudioElement(element);
+    RegisterAudioElement(element);
+    return true;
 }
 
 bool PelmoraAudioManager::RemoveSoundFromExternalGallery(const QString& soundId) {
