@@ -114,7 +114,7 @@ Item {
             Layout.preferredWidth: Layout.maximumHeight
             standColor: Qt.darker(root.controller.backgroundColor, 1.7)
             // Still while the cover hides the screen.
-            running: !cover.visible
+            running: root.controller.attracting && !cover.visible
         }
 
         Text {
@@ -147,7 +147,7 @@ Item {
 
             SequentialAnimation on scale {
                 // A slow breath that invites the first touch.
-                running: !cover.visible && !playButton.down
+                running: root.controller.attracting && !cover.visible && !playButton.down
                 loops: Animation.Infinite
                 NumberAnimation { to: 1.05; duration: 900; easing.type: Easing.InOutSine }
                 NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutSine }

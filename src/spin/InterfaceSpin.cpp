@@ -169,11 +169,17 @@ Routine InterfaceSpin::LoadBalls() {
     // first when the physics repeats itself.
     PelmoraTools::ShuffleUniform(balls, -1);
 
+    QList<Ball*> queue;
     for (int i = 0; i < balls.size(); ++i) {
         if (Ball* ball = balls[i]) {
             ball->setObjectName(QStringLiteral("Ball_%1").arg(i, 3, 10, QLatin1Char('0')));
-            rig->PlaceBallForLoading(ball, i);
         }
+        queue.append(balls[i]);
+    }
+    // They drop in at a pace of simulated time, so a slow screen does not make the filling
+    // take longer.
+    rig->QueueBallsForLoading(queue);
+    while (rig->IsLoadingBalls()) {
         co_await NextFrame();
     }
     if (balls.isEmpty()) {
