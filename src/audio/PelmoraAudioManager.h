@@ -89,6 +89,7 @@ public:
                                                                const QString& filename,
                                                                const QString& id = QString());
     // False when the id is not in the gallery (nothing changes then) or the store failed.
+    // Adding and removing rewrite the stored gallery from the registry in one commit.
     bool RemoveSoundFromExternalGallery(const QString& soundId);
     AudioElementList GetExternalGallery() const;
     void RegisterSoundsFromExternalGallery();

@@ -113,6 +113,8 @@ struct PreferenceStore::Impl {
     bool txOpen = false;    // an SQLite transaction is running
     bool txFailed = false;  // the running guards are doomed: writes are refused until they end
     std::vector<Undo> undo;
+    // What owners of records in memory undo when the running group is rolled back.
+    std::vector<std::function<void()>> rollBackActions;
 
     ~Impl() { Close(); }
 
@@ -294,11 +296,22 @@ struct PreferenceStore::Impl {
         if (depth > 0) {
             txFailed = true;
         }
+        RunRollBackActions();
+    }
+
+    void RunRollBackActions() {
+        // Taken first: an action may write (outside the group, which has ended).
+        std::vector<std::function<void()>> actions;
+        actions.swap(rollBackActions);
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            (*it)();
+        }
     }
 
     void BeginOutermost() {
         txFailed = false;
         undo.clear();
+        rollBackActions.clear();
         const int rc = begin.Run();
         if (rc != SQLITE_DONE) {
             qCWarning(lcStore) << "cannot begin a transaction:" << SqliteError(db, rc);
@@ -323,6 +336,7 @@ struct PreferenceStore::Impl {
         }
         txOpen = false;
         undo.clear();
+        rollBackActions.clear();
         return true;
     }
 
@@ -333,6 +347,7 @@ struct PreferenceStore::Impl {
             }
             txFailed = false;
             undo.clear();
+            rollBackActions.clear();
         }
     }
 
@@ -522,6 +537,14 @@ bool PreferenceStore::SetInt(const QString& key, int value) {
 
 bool PreferenceStore::DeleteKey(const QString& key) {
     return impl->Write(key, std::nullopt);
+}
+
+bool PreferenceStore::OnRollBack(std::function<void()> action) {
+    if (impl->depth == 0 || impl->txFailed || !action) {
+        return false;
+    }
+    impl->rollBackActions.push_back(std::move(action));
+    return true;
 }
 
 QStringList PreferenceStore::Keys() const {

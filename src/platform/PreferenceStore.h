@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -41,6 +42,11 @@ public:
     bool SetString(const QString& key, const QString& value);
     bool SetInt(const QString& key, int value);
     bool DeleteKey(const QString& key);
+
+    // While a transaction is open, `action` runs if the group is rolled back instead of
+    // committed (actions run last first), so that records kept in memory can follow the
+    // file. False, and nothing kept, outside a transaction or once it has failed.
+    bool OnRollBack(std::function<void()> action);
 
     QStringList Keys() const;
     int Count() const;
