@@ -352,6 +352,14 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
         }
         return false;
     }
+    if (store && !replaced.isEmpty()) {
+        // Within a larger group that is rolled back, the balls keep their sound after all.
+        store->OnRollBack([replaced] {
+            for (const Replaced& r : replaced) {
+                r.ball->SetResultSound(r.before);
+            }
+        });
+    }
     return true;
 }
 

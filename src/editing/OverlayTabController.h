@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,8 @@ class TabInfo;
 // the dimming layer and destroy the overlay.
 class OverlayTabController : public PopUpController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the tabbed overlays")
     Q_PROPERTY(QString titleText READ TitleText NOTIFY titleChanged)
     Q_PROPERTY(QString titleFont READ TitleFont NOTIFY titleChanged)
     Q_PROPERTY(bool tabHeaderVisible READ TabHeaderVisible NOTIFY tabHeaderVisibleChanged)

@@ -28,7 +28,7 @@ protected:
         AppServices::Options options;
         options.dataFolder = data.Path();
         options.seed = 11;
-        options.audioDevice = AudioDevice::Kind::Null;
+        options.audioDevice = AudioKind();
         services = std::make_unique<AppServices>(options);
         services->Scenes().Register(QStringLiteral("Editor"), [] { return new EditorScreen(); });
         services->LoadFirstScene(QStringLiteral("Editor"));
@@ -36,6 +36,9 @@ protected:
     }
 
     void TearDown() override { services.reset(); }
+
+    // Loopback where a test listens to what plays.
+    virtual AudioDevice::Kind AudioKind() const { return AudioDevice::Kind::Null; }
 
     InterfaceScene* Screen() {
         return qobject_cast<InterfaceScene*>(services->Scenes().CurrentController());
