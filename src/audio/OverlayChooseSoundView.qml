@@ -15,200 +15,216 @@ Item {
         anchors.fill: parent
         tabController: root.controller.tabController
 
-        ListView {
-            id: list
+        Flickable {
+            id: soundList
             objectName: "soundList"
             anchors.fill: parent
             clip: true
             topMargin: 8
             bottomMargin: 8
+            contentWidth: width
+            contentHeight: rows.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
-            model: root.controller.rows
-            // A new tab shows the chosen row: 1 is the top, 0 the bottom.
+            // A new tab shows the chosen row once its rows are laid out: 1 is the top, 0 the
+            // bottom.
             function showChosen() {
                 const range = Math.max(0, contentHeight + topMargin + bottomMargin - height);
-                contentY = originY - topMargin + (1 - root.controller.scrollPosition) * range;
+                contentY = -topMargin + (1 - root.controller.scrollPosition) * range;
             }
-            Connections {
-                target: root.controller
-                function onRowsChanged() { Qt.callLater(list.showChosen); }
+            // The rows of a new tab are laid out after the model changed.
+            onContentHeightChanged: scrollLater.restart()
+            onHeightChanged: scrollLater.restart()
+            Timer {
+                id: scrollLater
+                interval: 0
+                onTriggered: soundList.showChosen()
             }
-            Component.onCompleted: Qt.callLater(showChosen)
             ScrollBar.vertical: ScrollBar {
-                policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                policy: soundList.contentHeight > soundList.height ? ScrollBar.AsNeeded
+                                                                   : ScrollBar.AlwaysOff
             }
 
-            delegate: Item {
-                id: row
-                required property SoundChooserToggleController modelData
-                required property int index
-                objectName: "soundRow" + index
-                width: list.width
-                height: Theme.rowHeight
+            Column {
+                id: rows
+                width: soundList.width
 
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 10
-                    anchors.topMargin: 3
-                    anchors.bottomMargin: 3
-                    radius: Theme.radiusSmall
-                    color: row.modelData.isOn
-                           ? Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0.14)
-                           : Theme.surfaceVariant
-                    border.width: row.modelData.isOn ? 2 : 0
-                    border.color: Theme.background
-                }
+                Repeater {
+                    model: root.controller.rows
+                    onModelChanged: scrollLater.restart()
 
-                Item {
-                    // The switch: a ring, filled while the row is on.
-                    id: toggle
-                    objectName: "soundToggle" + row.index
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Theme.minTouchSize
-                    height: Theme.minTouchSize
-                    visible: row.modelData.toggleVisible
+                    delegate: Item {
+                        id: row
+                        required property SoundChooserToggleController modelData
+                        required property int index
+                        objectName: "soundRow" + index
+                        width: parent ? parent.width : 0
+                        height: Theme.rowHeight
 
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 26
-                        height: 26
-                        radius: 13
-                        color: "transparent"
-                        border.width: 2.5
-                        border.color: row.modelData.isOn ? Theme.backgroundDark : Theme.textSecondary
                         Rectangle {
-                            anchors.centerIn: parent
-                            width: 14
-                            height: 14
-                            radius: 7
-                            color: Theme.backgroundDark
-                            visible: row.modelData.isOn
+                            anchors.fill: parent
+                            anchors.leftMargin: 10
+                            anchors.rightMargin: 10
+                            anchors.topMargin: 3
+                            anchors.bottomMargin: 3
+                            radius: Theme.radiusSmall
+                            color: row.modelData.isOn
+                                   ? Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0.14)
+                                   : Theme.surfaceVariant
+                            border.width: row.modelData.isOn ? 2 : 0
+                            border.color: Theme.background
+                        }
+
+                        Item {
+                            // The switch: a ring, filled while the row is on.
+                            id: toggle
+                            objectName: "soundToggle" + row.index
+                            anchors.left: parent.left
+                            anchors.leftMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Theme.minTouchSize
+                            height: Theme.minTouchSize
+                            visible: row.modelData.toggleVisible
+
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 26
+                                height: 26
+                                radius: 13
+                                color: "transparent"
+                                border.width: 2.5
+                                border.color: row.modelData.isOn ? Theme.backgroundDark : Theme.textSecondary
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: 14
+                                    height: 14
+                                    radius: 7
+                                    color: Theme.backgroundDark
+                                    visible: row.modelData.isOn
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: row.modelData.OnClickToggle()
+                            }
+                        }
+
+                        Item {
+                            objectName: "soundLock" + row.index
+                            anchors.fill: toggle
+                            visible: row.modelData.lockVisible
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "lock"
+                                color: Theme.textSecondary
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: row.modelData.OnClickLock()
+                            }
+                        }
+
+                        Item {
+                            // The name: a tap plays the sound, and chooses it when it is not chosen.
+                            objectName: "soundLabel" + row.index
+                            anchors.left: toggle.right
+                            anchors.right: trash.visible ? trash.left : parent.right
+                            anchors.rightMargin: trash.visible ? 0 : 20
+                            anchors.top: parent.top
+                            anchors.bottom: parent.bottom
+
+                            Icon {
+                                id: playing
+                                anchors.left: parent.left
+                                anchors.leftMargin: 4
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "sound"
+                                size: 22
+                                color: row.modelData.isOn ? Theme.backgroundDark : Theme.textSecondary
+                            }
+                            Text {
+                                objectName: "soundName" + row.index
+                                anchors.left: playing.right
+                                anchors.leftMargin: 10
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.text
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Theme.textPrimary
+                                font.pixelSize: Theme.fontBody
+                                font.weight: row.modelData.isOn ? Font.Bold : Font.Normal
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: row.modelData.OnClickLabel()
+                            }
+                        }
+
+                        RoundIconButton {
+                            id: trash
+                            objectName: "soundDelete" + row.index
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Theme.minTouchSize
+                            height: Theme.minTouchSize
+                            visible: row.modelData.trashBinVisible
+                            iconName: "trash"
+                            iconColor: "#c62828"
+                            iconSize: 24
+                            onClicked: row.modelData.OnClickDelete()
                         }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: row.modelData.OnClickToggle()
-                    }
                 }
 
                 Item {
-                    objectName: "soundLock" + row.index
-                    anchors.fill: toggle
-                    visible: row.modelData.lockVisible
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "lock"
-                        color: Theme.textSecondary
-                    }
-                    MouseArea {
+                    width: rows.width
+                    height: root.controller.addButtonVisible ? Theme.rowHeight + 12 : 0
+                    visible: root.controller.addButtonVisible
+
+                    Button {
+                        objectName: "addSoundButton"
                         anchors.fill: parent
-                        onClicked: row.modelData.OnClickLock()
-                    }
-                }
-
-                Item {
-                    // The name: a tap plays the sound, and chooses it when it is not chosen.
-                    objectName: "soundLabel" + row.index
-                    anchors.left: toggle.right
-                    anchors.right: trash.visible ? trash.left : parent.right
-                    anchors.rightMargin: trash.visible ? 0 : 20
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-
-                    Icon {
-                        id: playing
-                        anchors.left: parent.left
-                        anchors.leftMargin: 4
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "sound"
-                        size: 22
-                        color: row.modelData.isOn ? Theme.backgroundDark : Theme.textSecondary
-                    }
-                    Text {
-                        objectName: "soundName" + row.index
-                        anchors.left: playing.right
                         anchors.leftMargin: 10
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: row.modelData.text
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        color: Theme.textPrimary
-                        font.pixelSize: Theme.fontBody
-                        font.weight: row.modelData.isOn ? Font.Bold : Font.Normal
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: row.modelData.OnClickLabel()
-                    }
-                }
-
-                RoundIconButton {
-                    id: trash
-                    objectName: "soundDelete" + row.index
-                    anchors.right: parent.right
-                    anchors.rightMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Theme.minTouchSize
-                    height: Theme.minTouchSize
-                    visible: row.modelData.trashBinVisible
-                    iconName: "trash"
-                    iconColor: "#c62828"
-                    iconSize: 24
-                    onClicked: row.modelData.OnClickDelete()
-                }
-            }
-
-            footer: Item {
-                width: list.width
-                height: root.controller.addButtonVisible ? Theme.rowHeight + 12 : 0
-                visible: root.controller.addButtonVisible
-
-                Button {
-                    objectName: "addSoundButton"
-                    anchors.fill: parent
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 10
-                    anchors.topMargin: 6
-                    anchors.bottomMargin: 6
-                    enabled: !root.controller.addingSound
-                    flat: true
-                    onClicked: root.controller.OnAddNewExternalSound()
-                    background: Rectangle {
-                        radius: Theme.radiusSmall
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Theme.background
-                    }
-                    contentItem: Row {
-                        spacing: 10
-                        leftPadding: 10
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "add"
-                            color: Theme.backgroundDark
-                            visible: !root.controller.addingSound
+                        anchors.rightMargin: 10
+                        anchors.topMargin: 6
+                        anchors.bottomMargin: 6
+                        enabled: !root.controller.addingSound
+                        flat: true
+                        onClicked: root.controller.OnAddNewExternalSound()
+                        background: Rectangle {
+                            radius: Theme.radiusSmall
+                            color: "transparent"
+                            border.width: 2
+                            border.color: Theme.background
                         }
-                        BusyIndicator {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 28
-                            height: 28
-                            running: root.controller.addingSound
-                            visible: running
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 60
-                            text: Texts.get("SoundUserAdd", Texts.revision)
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Theme.backgroundDark
-                            font.pixelSize: Theme.fontBody
-                            font.weight: Font.DemiBold
+                        contentItem: Row {
+                            spacing: 10
+                            leftPadding: 10
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "add"
+                                color: Theme.backgroundDark
+                                visible: !root.controller.addingSound
+                            }
+                            BusyIndicator {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 28
+                                height: 28
+                                running: root.controller.addingSound
+                                visible: running
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 60
+                                text: Texts.get("SoundUserAdd", Texts.revision)
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: Theme.backgroundDark
+                                font.pixelSize: Theme.fontBody
+                                font.weight: Font.DemiBold
+                            }
                         }
                     }
                 }

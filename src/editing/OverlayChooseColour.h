@@ -10,11 +10,11 @@
 
 #include "editing/ColorPickerController.h"
 #include "editing/OverlayChooseColorPaletteController.h"
+#include "editing/OverlayTabController.h"
 #include "editing/ToggleGroup.h"
 #include "platform/Behaviour.h"
 #include "platform/Color.h"
 
-class OverlayTabController;
 class Toggle;
 
 // The colour chooser: a titled overlay with a grid of palette colours and, where the caller
@@ -22,7 +22,7 @@ class Toggle;
 // it closes with OK or cancel.
 class OverlayChooseColour : public Behaviour {
     Q_OBJECT
-    Q_PROPERTY(QObject* tabController READ TabControllerObject CONSTANT)
+    Q_PROPERTY(OverlayTabController* tabController READ TabController CONSTANT)
     Q_PROPERTY(QObject* paletteContent READ PaletteContentObject NOTIFY contentChanged)
     Q_PROPERTY(QObject* customColorPicker READ CustomColorPickerObject NOTIFY contentChanged)
     Q_PROPERTY(bool verticalScrollEnabled READ VerticalScrollEnabled NOTIFY contentChanged)

@@ -9,7 +9,7 @@ import Drumvolta
 Item {
     id: root
 
-    required property QtObject tabController
+    required property OverlayTabController tabController
     property Component tabIcon: null
     // A sheet over the lower half that leaves the screen above it in sight, undimmed.
     property bool lowerSheet: false

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +17,7 @@
 #include "audio/OverlayChooseSoundController.h"
 #include "audio/SoundChooserToggleController.h"
 #include "editing/OverlayTabController.h"
+#include "device/PelmoraToast.h"
 #include "platform/FilePicker.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
@@ -84,7 +86,7 @@ TEST_F(OverlayChooseSoundView, TheUserTabShowsTheChosenRowAndAddsAPickedFile) {
 
     QQuickItem* list = Item(QStringLiteral("soundList"));
     ASSERT_NE(list, nullptr);
-    list->setProperty("contentY", list->property("originY").toReal() - 8);
+    list->setProperty("contentY", -list->property("topMargin").toReal());
     Settle();
     auto* markup = Item(QStringLiteral("soundName0"));
     ASSERT_NE(markup, nullptr);
@@ -99,7 +101,8 @@ TEST_F(OverlayChooseSoundView, TheUserTabShowsTheChosenRowAndAddsAPickedFile) {
     EXPECT_FALSE(chooser->SoundToggles()[10]->IsOn());
 
     // The add button opens the window's file dialog for sound files.
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() +
+                                      list->property("bottomMargin").toReal());
     Settle();
     ASSERT_TRUE(view.Click(QStringLiteral("addSoundButton")));
     Settle();
@@ -112,14 +115,20 @@ TEST_F(OverlayChooseSoundView, TheUserTabShowsTheChosenRowAndAddsAPickedFile) {
         EXPECT_TRUE(filters[0].contains(QLatin1String(extension))) << extension;
     }
     view.SaveShot(QStringLiteral("sound-chooser-picker"));
-    QMetaObject::invokeMethod(dialog, "close");
+    QMetaObject::invokeMethod(dialog, "reject");
     Settle();
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_FALSE(view.Services().Picker().IsPending());
 
     // The file the dialog hands back is added, chosen and shown.
     const QString picked = view.Services().Store()->Path() + QStringLiteral("-party.ogg");
     ASSERT_TRUE(TestSounds::WriteTone(picked, TestSounds::Kind::Ogg, 0.5));
-    chooser->OnAddNewExternalSound();
+    ASSERT_TRUE(view.Click(QStringLiteral("addSoundButton")));
+    Settle();
+    ASSERT_TRUE(dialog->property("visible").toBool());
+    // What the dialog's accepting hands to the picker, with the dialog put away.
     view.Services().Picker().Chosen(QUrl::fromLocalFile(picked));
+    QMetaObject::invokeMethod(dialog, "close");
     QElapsedTimer timer;
     timer.start();
     while (chooser->AddingSound() && timer.elapsed() < 5000) {
@@ -127,7 +136,8 @@ TEST_F(OverlayChooseSoundView, TheUserTabShowsTheChosenRowAndAddsAPickedFile) {
         view.Frames(1);
     }
     Settle();
-    ASSERT_EQ(chooser->SoundToggles().size(), 13);
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    ASSERT_EQ(chooser->SoundToggles().size(), 13) << view.Services().Toast().Message().toStdString();
     EXPECT_TRUE(chooser->SoundToggles()[12]->IsOn());
     EXPECT_TRUE(InView(Item(QStringLiteral("soundRow12"))));
     view.SaveShot(QStringLiteral("sound-chooser-added"));
