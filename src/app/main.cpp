@@ -19,6 +19,7 @@
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
 #include "core/NoticeWindow.h"
+#include "core/StoreMessages.h"
 #include "core/Scenes.h"
 #include "files/FileOpenHelper.h"
 #include "device/DesktopShareSheet.h"
@@ -32,6 +33,7 @@
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
@@ -48,6 +50,21 @@ int ShowFolderInUse(QGuiApplication& application, const QString& folder) {
                  qPrintable(folder));
     const auto window =
         NoticeWindow::ShowFolderInUse(folder, PelmoraLanguageTools::Convert(QLocale::system()));
+    if (window) {
+        application.exec();
+    }
+    return 1;
+}
+
+// Not even a fresh store can be opened: say why in a window instead of ending with a line on
+// stderr. The app's language is in that store, so the device's is used.
+int ShowStoreFailure(QGuiApplication& application, PreferenceStore::Failure failure,
+                     const QString& folder) {
+    const PelmoraLanguage language = StoreMessages::DeviceLanguage();
+    qCCritical(lcApp).noquote() << StoreMessages::OpenFailureTitle(language) << "-"
+                                << StoreMessages::OpenFailureReason(failure, language)
+                                << "- data folder:" << folder;
+    const auto window = NoticeWindow::ShowStoreFailure(failure, folder, language);
     if (window) {
         application.exec();
     }
@@ -144,7 +161,7 @@ int main(int argc, char* argv[]) {
     AppServices services(options);
     if (!services.IsOk()) {
         std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");
-        return 1;
+        return ShowStoreFailure(application, services.StoreFailure(), Files::DataFolder());
     }
 
     QQmlApplicationEngine engine;

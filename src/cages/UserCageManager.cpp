@@ -1,6 +1,11 @@
 #include "cages/UserCageManager.h"
 
+#include <QHash>
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <variant>
+#include <vector>
 
 #include "audio/AudioElement.h"
 #include "audio/PelmoraAudioManager.h"
@@ -67,6 +72,185 @@ QString UserCageManager::CageKey(int cageIndex, QLatin1String field) {
 
 QString UserCageManager::BallKey(int cageIndex, int ballIndex, QLatin1String field) {
     return BallPrefix(cageIndex, ballIndex) + field;
+}
+
+namespace {
+
+// The slot (or ball index) written in a key: decimal digits without padding.
+std::optional<int> KeyNumber(const QString& text) {
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.startsWith('0'))) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// A stored order of positions, carried over to the items kept: the positions they had,
+// ranked again from 0. Empty when the old text does not cover every kept item.
+QString RankedOrder(const QString& oldOrder, const std::vector<int>& keptItems) {
+    const QStringList parts = oldOrder.split(QLatin1Char(','));
+    std::vector<std::pair<int, int>> positions;  // (old position, new item index)
+    for (int item = 0; item < int(keptItems.size()); ++item) {
+        bool ok = false;
+        const int position =
+            keptItems[item] < parts.size() ? parts[keptItems[item]].trimmed().toInt(&ok) : 0;
+        if (!ok) {
+            return {};
+        }
+        positions.emplace_back(position, item);
+    }
+    std::stable_sort(positions.begin(), positions.end());
+    QStringList ranked(int(keptItems.size()));
+    for (int rank = 0; rank < int(positions.size()); ++rank) {
+        ranked[positions[rank].second] = QString::number(rank);
+    }
+    return ranked.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+int UserCageManager::RepairSalvagedSlots(PreferenceStore& store) {
+    // slot -> (ball index or -1 for the cage's own keys) -> field -> key
+    std::map<int, std::map<int, std::map<QString, QString>>> stored;
+    QStringList outside;  // keys under "cages/" that no cage or ball can hold
+    const QString cagesPrefix = QString(ROUTE_CAGES) + QLatin1Char('/');
+    for (const QString& key : store.Keys()) {
+        if (!key.startsWith(cagesPrefix)) {
+            continue;
+        }
+        const QStringList parts = key.split(QLatin1Char('/'));
+        const std::optional<int> slot = KeyNumber(parts.value(1));
+        std::optional<int> ball = -1;
+        QString field = parts.value(2);
+        if (parts.size() == 5 && parts[2] == QLatin1String("balls")) {
+            ball = KeyNumber(parts[3]);
+            field = parts[4];
+        } else if (parts.size() != 3) {
+            ball.reset();
+        }
+        if (!slot || !ball) {
+            qCWarning(lcCages) << "removing a key outside the cage layout:" << key;
+            outside << key;
+            continue;
+        }
+        stored[*slot][*ball][field] = key;
+    }
+
+    // What moves where: old key -> new key, and keys that go.
+    std::vector<std::pair<QString, QString>> moves;
+    QStringList removed = outside;
+    std::vector<int> keptSlots;
+    QHash<QString, QString> newOrders;  // new order key -> text ("" removes it)
+    for (auto& [slot, keys] : stored) {
+        const bool named = keys.count(-1) && keys[-1].count(QString(FIELD_NAME));
+        if (!named) {
+            qCWarning(lcCages) << "removing the keys of slot" << slot << "whose name was lost";
+            for (const auto& [ball, fields] : keys) {
+                for (const auto& [field, key] : fields) {
+                    removed << key;
+                }
+            }
+            continue;
+        }
+        const int newSlot = int(keptSlots.size());
+        keptSlots.push_back(slot);
+        std::vector<int> keptBalls;
+        for (const auto& [ball, fields] : keys) {
+            if (ball < 0) {
+                continue;
+            }
+            if (!fields.count(QString(FIELD_TEXT))) {
+                for (const auto& [field, key] : fields) {
+                    removed << key;
+                }
+                continue;
+            }
+            const int newBall = int(keptBalls.size());
+            keptBalls.push_back(ball);
+            for (const auto& [field, key] : fields) {
+                moves.emplace_back(key, BallPrefix(newSlot, newBall) + field);
+            }
+        }
+        for (const auto& [field, key] : keys[-1]) {
+            if (field != QLatin1String(FIELD_ORDER)) {
+                moves.emplace_back(key, CagePrefix(newSlot) + field);
+            }
+        }
+        const QString orderKey = CageKey(slot, FIELD_ORDER);
+        if (store.HasKey(orderKey)) {
+            // One position per stored ball: more positions than balls means balls were lost.
+            const QString text = store.GetString(orderKey);
+            if (text.split(QLatin1Char(',')).size() != qsizetype(keptBalls.size())) {
+                qCWarning(lcCages) << "cage in slot" << slot << "lost balls; kept"
+                                   << keptBalls.size();
+            }
+            newOrders.insert(CageKey(newSlot, FIELD_ORDER), RankedOrder(text, keptBalls));
+            removed << orderKey;
+        }
+    }
+
+    const bool slotsDense = keptSlots.empty() || keptSlots.back() + 1 == int(keptSlots.size());
+    const bool moving =
+        std::any_of(moves.begin(), moves.end(), [](const auto& m) { return m.first != m.second; });
+    const bool ordersInPlace = std::all_of(
+        newOrders.keyBegin(), newOrders.keyEnd(), [&](const QString& key) {
+            return removed.contains(key) && store.GetString(key) == newOrders.value(key);
+        });
+    if (!moving && slotsDense && ordersInPlace && removed.size() == newOrders.size()) {
+        return int(keptSlots.size());  // nothing was lost in between
+    }
+    for (auto it = newOrders.constBegin(); it != newOrders.constEnd(); ++it) {
+        removed.removeAll(it.key());  // written again below, not deleted after
+    }
+
+    PreferenceStore::Transaction transaction(store);
+    // Read every value before anything is written: new keys may be old keys of other cages.
+    // A stored text never holds a lone surrogate, so one marks "not a text".
+    const QString notText(1, QChar(0xD800));
+    std::vector<std::pair<QString, std::variant<QString, int>>> values;
+    for (const auto& [from, to] : moves) {
+        const QString text = store.GetString(from, notText);
+        values.emplace_back(to, text == notText ? std::variant<QString, int>(store.GetInt(from))
+                                                : std::variant<QString, int>(text));
+    }
+    for (const auto& [from, to] : moves) {
+        store.DeleteKey(from);
+    }
+    for (const QString& key : removed) {
+        store.DeleteKey(key);
+    }
+    for (auto it = newOrders.constBegin(); it != newOrders.constEnd(); ++it) {
+        store.DeleteKey(it.key());
+    }
+    for (const auto& [key, value] : values) {
+        if (const auto* text = std::get_if<QString>(&value)) {
+            store.SetString(key, *text);
+        } else {
+            store.SetInt(key, std::get<int>(value));
+        }
+    }
+    for (auto it = newOrders.constBegin(); it != newOrders.constEnd(); ++it) {
+        if (!it.value().isEmpty()) {
+            store.SetString(it.key(), it.value());
+        }
+    }
+    if (!slotsDense && store.HasKey(ROUTE_ORDER)) {
+        const QString order = RankedOrder(store.GetString(ROUTE_ORDER), keptSlots);
+        if (order.isEmpty()) {
+            store.DeleteKey(ROUTE_ORDER);
+        } else {
+            store.SetString(ROUTE_ORDER, order);
+        }
+    }
+    if (!transaction.Commit()) {
+        qCWarning(lcCages) << "could not renumber the cages that came back";
+    }
+    int count = 0;
+    while (store.HasKey(CageKey(count, FIELD_NAME))) {
+        ++count;
+    }
+    return count;
 }
 
 void UserCageManager::InitializeUserCageManager() {

@@ -60,6 +60,13 @@ public:
     // Forgets everything and loads every stored cage.
     void InitializeUserCageManager();
 
+    // After a damaged store came back in part: loading stops at the first missing name or
+    // ball text, so the cages that survived are moved down into dense slots and their balls
+    // into dense indices, keeping their stored orders. Keys of a cage that lost its name and
+    // of balls that lost their text are removed. One transaction; answers how many cages
+    // the store now holds.
+    static int RepairSalvagedSlots(PreferenceStore& store);
+
     int GetNumCages() const { return static_cast<int>(cages.size()); }
     // None, with an error line, for an index that holds no cage.
     std::shared_ptr<UserCage> GetCage(int index) const;

@@ -5,6 +5,7 @@
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/SceneRegistry.h"
+#include "core/StoreMessages.h"
 #include "files/FileOpenHelper.h"
 #include "spin/ClickCorrector.h"
 #include "platform/FilePicker.h"
@@ -35,14 +36,23 @@ AppServices::AppServices(const Options& options) {
 
     PreferenceStore::OpenResult opened;
     store = PreferenceStore::Open(Files::InDataFolder(StoreFileName()), &opened);
+    storeFailure = opened.failure;
     if (!store) {
         qCCritical(lcApp) << "the preference store cannot be opened:" << opened.error;
     } else if (opened.recovered) {
         storeRecovered = true;
         storeMovedAside = opened.movedAsidePath;
-        qCWarning(lcApp) << "the preference store was damaged; it was moved to" << storeMovedAside;
+        cagesRecovered = UserCageManager::RepairSalvagedSlots(*store);
+        qCWarning(lcApp) << "the preference store was damaged; it was moved to" << storeMovedAside
+                         << "and" << cagesRecovered << "cages came back";
+    } else if (opened.readOnly) {
+        qCWarning(lcApp) << "the preference store opened read-only:" << opened.error;
     }
     PreferenceStore::SetInstance(store.get());
+    if (store) {
+        store->SetWriteFailureHandler(
+            [this](PreferenceStore::Failure failure) { OnStoreWriteFailed(failure); });
+    }
 
     app = options.makeApp ? options.makeApp() : std::make_unique<DrumvoltaApp>();
     app->AddLineToLog(QStringLiteral("Random seed: %1").arg(Random::CurrentSeed()));
@@ -56,10 +66,9 @@ AppServices::AppServices(const Options& options) {
     fileOpenHelper = std::make_unique<FileOpenHelper>();
     cageStore = std::make_unique<UserCageManager>();
     stockCages = std::make_unique<StockCageManager>();
-    if (storeRecovered) {
-        toast->ShowToast(QStringLiteral("Your saved data could not be read, so the app started "
-                                        "fresh. The damaged file has been kept."),
-                         false);
+    if (storeRecovered || StoreIsReadOnly()) {
+        // Told in the app's language, which the controller's start reads from the store.
+        storeNotice = loop->Subscribe(FrameStage::EndOfFrame, [this] { ShowStoreNotice(); });
     }
     // The controller steps first: its start loads the settings and the cages that the
     // others (the stock catalogue reads the language) rely on.
@@ -74,6 +83,10 @@ AppServices::AppServices(const Options& options) {
 
 AppServices::~AppServices() {
     longLived.Reset();
+    storeNotice.Reset();
+    if (store) {
+        store->SetWriteFailureHandler({});
+    }
     // Screens go before the controller and the store they report to.
     scenes.reset();
     stockCages.reset();
@@ -92,6 +105,30 @@ AppServices::~AppServices() {
     store.reset();
     input.reset();
     loop.reset();
+}
+
+void AppServices::ShowStoreNotice() {
+    if (!app->IsInitialized()) {
+        return;
+    }
+    storeNotice.Reset();
+    if (storeRecovered) {
+        toast->ShowToast(StoreMessages::Recovered(cagesRecovered), false);
+    }
+    if (StoreIsReadOnly()) {
+        toast->ShowToast(StoreMessages::ReadOnlyNotice(storeFailure), false);
+    }
+}
+
+void AppServices::OnStoreWriteFailed(PreferenceStore::Failure failure) {
+    // The start writes a few settings; a read-only store is told once by its notice. A save
+    // that fails writes many keys: one toast for them all.
+    const double now = loop->RealTimeSinceStartup();
+    if (!app || !app->IsInitialized() || !toast || now < nextWriteFailureToastAt) {
+        return;
+    }
+    nextWriteFailureToastAt = now + PelmoraToast::LONG_SECONDS + PelmoraToast::GAP_SECONDS;
+    toast->ShowToast(StoreMessages::ChangeNotKept(failure), false);
 }
 
 void AppServices::LoadFirstScene(const QString& sceneName) {

@@ -10,6 +10,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/FrameLoop.h"
+#include "platform/PreferenceStore.h"
 
 class Behaviour;
 class DrumvoltaApp;
@@ -21,7 +22,6 @@ class UserCageManager;
 class DrumvoltaAudioManager;
 class Input;
 class PelmoraToast;
-class PreferenceStore;
 class SceneManager;
 
 // The app's long-lived services, built in dependency order: frame loop, input, scenes,
@@ -43,11 +43,17 @@ public:
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    // False when not even a fresh preference store could be opened.
+    // False when not even a fresh preference store could be opened; StoreFailure() says why.
     bool IsOk() const { return store != nullptr; }
-    // The store's file was damaged and has been moved aside; the user is told once.
+    PreferenceStore::Failure StoreFailure() const { return storeFailure; }
+    // The store's file was damaged and has been moved aside, with the cages that could
+    // still be read; the user is told once the app has started.
     bool StoreWasRecovered() const { return storeRecovered; }
     QString StoreMovedAsidePath() const { return storeMovedAside; }
+    int CagesRecovered() const { return cagesRecovered; }
+    // The store opened for reading only (StoreFailure() says why); the user is told at
+    // start, and again, now and then, when a change is not kept.
+    bool StoreIsReadOnly() const { return store && store->IsReadOnly(); }
 
     FrameLoop& Loop() { return *loop; }
     SceneManager& Scenes() { return *scenes; }
@@ -83,6 +89,13 @@ private:
     std::unique_ptr<StockCageManager> stockCages;
     std::vector<Behaviour*> longLivedObjects;
     FrameLoop::Subscription longLived;
+    void ShowStoreNotice();
+    void OnStoreWriteFailed(PreferenceStore::Failure failure);
+
     bool storeRecovered = false;
     QString storeMovedAside;
+    int cagesRecovered = 0;
+    PreferenceStore::Failure storeFailure = PreferenceStore::Failure::None;
+    FrameLoop::Subscription storeNotice;
+    double nextWriteFailureToastAt = 0.0;
 };

@@ -9,14 +9,22 @@
 #include "core/PelmoraApp.h"
 #include "core/Scenes.h"
 #include "editing/InterfaceCages.h"
+#include "editing/InterfaceEditCage.h"
 #include "editing/InterfaceFastCage.h"
 #include "editing/InterfaceStockCageList.h"
 #include "editing/OverlayAddCageController.h"
+#include "editing/OverlayCageOptionsController.h"
+#include "editing/PictureOverlayController.h"
+#include "editing/PictureSelectorController.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "screens/InterfaceSettings.h"
 #include "spin/InterfaceSpin.h"
+
+#include <cmath>
+#include <vector>
 
 DemoRun::DemoRun(QString folder, Capture capture, QObject* parent)
     : Behaviour(parent), folder(std::move(folder)), capture(std::move(capture)) {
@@ -51,7 +59,89 @@ T* Screen(const QString& name) {
     return qobject_cast<T*>(scenes->CurrentController());
 }
 
+// The framing overlay of the cage editor, while it is open.
+PictureOverlayController* CurrentFraming() {
+    InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+    return editor ? editor->GetPictureSelectorController()->PictureOverlay() : nullptr;
+}
+
 }  // namespace
+
+QString DemoRun::WriteDemoPhoto() {
+    // A sunset over green hills, 1200 x 900, drawn pixel by pixel (bottom row first).
+    constexpr int width = 1200;
+    constexpr int height = 900;
+    std::vector<Color32> pixels(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const float up = float(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const float hill = 0.28f + 0.06f * std::sin(float(x) * 0.008f) +
+                               0.04f * std::sin(float(x) * 0.021f + 1.3f);
+            const float dx = float(x - 760);
+            const float dy = float(y - 520);
+            Color32& p = pixels[std::size_t(y) * width + x];
+            if (up < hill) {
+                const auto g = std::uint8_t(90 + 100 * up / hill);
+                p = {std::uint8_t(40 + 30 * up), g, 50, 255};
+            } else if (dx * dx + dy * dy < 90.0f * 90.0f) {
+                p = {255, 214, 90, 255};
+            } else {
+                p = {std::uint8_t(250 - 120 * up), std::uint8_t(150 + 40 * up),
+                     std::uint8_t(110 + 120 * up), 255};
+            }
+        }
+    }
+    Texture photo(width, height);
+    photo.SetPixels32(pixels);
+    const QString path = QDir(photoFolder.path()).filePath(QStringLiteral("sunset.png"));
+    return Files::WriteBytes(path, photo.EncodeToPNG()) ? path : QString();
+}
+
+Routine DemoRun::EditLastCage() {
+    SceneManager* scenes = SceneManager::Instance();
+    InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
+    const UserCageManager* store = UserCageManager::Instance();
+    if (!scenes || !scenes->IsRegistered(Scenes::EDITCAGE) || !cages || !store ||
+        store->GetNumCages() == 0) {
+        co_return;
+    }
+    cages->OnSelectCage(store->GetNumCages() - 1);
+    cages->OverlayCageOptionsControllerObject()->OnButtonEdit();
+    co_await WaitUntil([] {
+        InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+        return editor && editor->HasStarted();
+    });
+    co_await Shot(QStringLiteral("editcage"));
+
+    // The gallery button's road, with a photo as if picked.
+    const QString photo = WriteDemoPhoto();
+    if (InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+        editor && !photo.isEmpty()) {
+        editor->GetPictureSelectorController()->LoadImage(photo);
+    }
+    co_await WaitUntil([] {
+        InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+        PictureSelectorController* selector =
+            editor ? editor->GetPictureSelectorController() : nullptr;
+        return !selector || !selector->IsBusy() ||
+               (selector->PictureOverlay() &&
+                selector->PictureOverlay()->GetPhase() != PictureOverlayController::Phase::Preparing);
+    });
+    if (PictureOverlayController* framing = CurrentFraming()) {
+        // Zoomed in a little and moved towards the sun.
+        framing->OnZoom(-80.0f);
+        framing->OnSlowDrag(0.0f, QVector2D(-60.0f, -20.0f));
+    }
+    co_await Shot(QStringLiteral("editcage-framing"));
+    if (PictureOverlayController* framing = CurrentFraming()) {
+        framing->OnAcceptProcessing();
+    }
+    co_await WaitUntil([] {
+        InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+        return !editor || !editor->GetPictureSelectorController()->IsBusy();
+    });
+    co_await Shot(QStringLiteral("editcage-picture"));
+}
 
 Routine DemoRun::Walk() {
     co_await WaitUntil([] { return Screen<InterfaceStart>(Scenes::START) != nullptr; });
@@ -130,6 +220,7 @@ Routine DemoRun::Walk() {
             return cages && cages->HasStarted();
         });
         co_await Shot(QStringLiteral("cagelist"));
+        co_await EditLastCage();
     }
     co_await FastCages();
     co_await SettingsInAnotherLanguage();

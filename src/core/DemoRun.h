@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -25,10 +26,15 @@ protected:
 private:
     Routine Walk();
     Routine Shot(const QString& name);
+    // The cage editor on the last cage, and a photo framed for its picture.
+    Routine EditLastCage();
+    // A photo-like picture to frame, written to a folder of the demo's own.
+    QString WriteDemoPhoto();
     Routine FastCages();
     Routine SettingsInAnotherLanguage();
 
     QString folder;
+    QTemporaryDir photoFolder;
     Capture capture;
     QStringList saved;
     int step = 0;

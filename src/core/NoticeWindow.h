@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/PreferenceStore.h"
 #include "text/PelmoraLanguage.h"
 
 class QQmlApplicationEngine;
@@ -18,4 +19,15 @@ public:
     // could not be made.
     static std::unique_ptr<QQmlApplicationEngine> ShowFolderInUse(const QString& folder,
                                                                   PelmoraLanguage language);
+    // The app's data cannot be opened at all: why (a folder in the way, a read-only medium,
+    // a full disk ...), with the data folder's path, so that the user can put it right.
+    static std::unique_ptr<QQmlApplicationEngine> ShowStoreFailure(PreferenceStore::Failure failure,
+                                                                   const QString& folder,
+                                                                   PelmoraLanguage language);
+
+private:
+    static std::unique_ptr<QQmlApplicationEngine> Show(const QString& heading,
+                                                       const QString& message,
+                                                       const QString& folder,
+                                                       PelmoraLanguage language);
 };

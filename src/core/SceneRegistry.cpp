@@ -3,6 +3,7 @@
 #include "core/InterfaceStart.h"
 #include "core/Scenes.h"
 #include "editing/InterfaceCages.h"
+#include "editing/InterfaceEditCage.h"
 #include "editing/InterfaceFastCage.h"
 #include "editing/InterfaceStockCageList.h"
 #include "files/InterfaceImport.h"
@@ -20,6 +21,8 @@ void RegisterAppScenes(SceneManager& scenes) {
     scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
     scenes.Register(Scenes::CAGELIST, [] { return new InterfaceCages(); },
                     View("editing/CageListView.qml"));
+    scenes.Register(Scenes::EDITCAGE, [] { return new InterfaceEditCage(); },
+                    View("editing/EditCageView.qml"));
     scenes.Register(Scenes::FASTCAGE, [] { return new InterfaceFastCage(); },
                     View("editing/FastCageView.qml"));
     scenes.Register(Scenes::STOCKCAGELIST, [] { return new InterfaceStockCageList(); },

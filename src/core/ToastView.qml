@@ -43,6 +43,8 @@ Item {
             color: "white"
             font.pixelSize: 16
             wrapMode: Text.Wrap
+            maximumLineCount: 4
+            elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
         }
     }

@@ -4,8 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
+#include <QFile>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -14,6 +13,8 @@
 #include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/PictureHeader.h"
+#include "platform/Texture.h"
 
 SharePanelController::SharePanelController(QObject* parent) : QObject(parent) {}
 
@@ -22,7 +23,9 @@ void SharePanelController::Show(const QString& path, const QString& subjectText,
     filePath = path;
     subject = subjectText;
     text = shareText;
-    isPicture = !QImageReader::imageFormat(path).isEmpty();
+    // Only what the app's loader decodes counts as a picture (PNG and JPEG by signature).
+    QFile file(path);
+    isPicture = file.open(QIODevice::ReadOnly) && PictureHeader::Read(file).IsPicture();
     emit requestChanged();
     SetStatus(QString());
     SetVisible(true);
@@ -88,13 +91,13 @@ bool SharePanelController::Copy() {
     }
     auto* data = new QMimeData();
     if (isPicture) {
-        const QImage picture(filePath);
-        if (picture.isNull()) {
+        const Texture picture = Texture::LoadImageFile(filePath);
+        if (picture.IsNull()) {
             delete data;
             SetStatus(QStringLiteral("Could not copy the picture"));
             return false;
         }
-        data->setImageData(picture);
+        data->setImageData(picture.Image());
     } else {
         data->setUrls({FileUrl()});
     }

@@ -3,8 +3,8 @@ import QtQuick.Shapes
 import Drumvolta
 
 // The line icons of the cage screens, on a 24-unit grid scaled to `size`: "spin", "edit",
-// "duplicate", "share", "delete", "import", "stock", "lines", "numbers", "custom". An unknown
-// name draws nothing.
+// "duplicate", "share", "delete", "import", "stock", "lines", "numbers", "custom", "picture".
+// An unknown name draws nothing.
 Item {
     id: root
 
@@ -32,7 +32,9 @@ Item {
         "stock": circle(8, 8, 3) + circle(16, 8, 3) + circle(8, 16, 3) + circle(16, 16, 3),
         "lines": "M9.5 7 H19 M9.5 12 H19 M9.5 17 H19 M5 7 H5.6 M5 12 H5.6 M5 17 H5.6",
         "numbers": "M10.2 4.6 L8.4 19.4 M15.8 4.6 L14 19.4 M5.2 9.2 H19.4 M4.6 14.8 H18.8",
-        "custom": "M12 6.5 V17.5 M6.5 12 H17.5 " + circle(12, 12, 8.5)
+        "custom": "M12 6.5 V17.5 M6.5 12 H17.5 " + circle(12, 12, 8.5),
+        "picture": "M4.2 5.4 H19.8 V18.6 H4.2 Z M4.2 15.6 L9 10.8 L13.2 15 L15.6 12.6 L19.8 16.8 "
+                   + circle(15.4, 8.9, 1.6)
     })
     readonly property string path: shapes[name] !== undefined ? shapes[name] : ""
 

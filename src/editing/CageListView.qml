@@ -45,7 +45,7 @@ Item {
         anchors.rightMargin: Theme.margin - 4
         topMargin: 8
         bottomMargin: 24
-        model: root.controller.cageSlots
+        rows: root.controller.cageSlots
         lockedTail: 1
         rowHeight: 84
 
@@ -53,7 +53,7 @@ Item {
         onElementDropped: function(from, to) { root.controller.OnElementDropped(from, to); }
         onDragCanceled: root.controller.CancelDrag()
 
-        delegate: CageSlotView {
+        rowDelegate: CageSlotView {
             id: slotView
             // rowData, rowIndex and rowPicked come from the list's row.
             slot: rowData

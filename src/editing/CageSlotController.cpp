@@ -3,9 +3,17 @@
 #include <QFileInfo>
 
 #include "cages/UserCage.h"
+#include "platform/SpriteImageProvider.h"
+#include "tools/PelmoraTextureTools.h"
 #include "tools/Tools.h"
 
 CageSlotController::CageSlotController(QObject* parent) : QObject(parent) {}
+
+CageSlotController::~CageSlotController() {
+    if (!pictureId.isEmpty()) {
+        SpriteImageProvider::Unregister(pictureId);
+    }
+}
 
 void CageSlotController::Initialize(const std::shared_ptr<UserCage>& cage) {
     if (!cage) {
@@ -17,13 +25,22 @@ void CageSlotController::Initialize(const std::shared_ptr<UserCage>& cage) {
     const Color& c = cage->CageColor();
     cageColor = QColor::fromRgbF(c.r, c.g, c.b, c.a);
     picture = QUrl();
+    if (!pictureId.isEmpty()) {
+        SpriteImageProvider::Unregister(pictureId);
+        pictureId.clear();
+    }
     if (cage->HasPicture()) {
         // The list shows the small companion; a cage whose picture went missing shows none.
+        // It is decoded by the app's own loader, never by the view from the file: a picture
+        // file could hold any format the image plug-ins know.
         const QString small = Tools::GetSmallImageFileNameFromBigImageFilename(cage->PicturePath());
-        if (QFileInfo::exists(small)) {
-            picture = QUrl::fromLocalFile(small);
-        } else if (QFileInfo::exists(cage->PicturePath())) {
-            picture = QUrl::fromLocalFile(cage->PicturePath());
+        const QString path = QFileInfo::exists(small) ? small : cage->PicturePath();
+        const Texture texture =
+            PelmoraTextureTools::LoadTexture(path, ExifOrientation::ORIENTATION_NORMAL);
+        const QString id = SpriteImageProvider::NewId(QStringLiteral("cage-slot"));
+        if (!texture.IsNull() && SpriteImageProvider::Register(id, texture)) {
+            pictureId = id;
+            picture = SpriteImageProvider::Url(id);
         }
     }
     emit contentChanged();

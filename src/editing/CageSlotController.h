@@ -26,6 +26,7 @@ public:
     using Action = std::function<void()>;
 
     explicit CageSlotController(QObject* parent = nullptr);
+    ~CageSlotController() override;
 
     // The cage's name and "x {0}" with its balls, copies included.
     void Initialize(const std::shared_ptr<UserCage>& cage);
@@ -62,6 +63,7 @@ private:
     QString textNumBalls;
     QColor cageColor = Qt::white;
     QUrl picture;
+    QString pictureId;  // the picture's name in the image provider, while registered
     bool loadVisible = false;
     bool addVisible = false;
     bool addImagesVisible = true;

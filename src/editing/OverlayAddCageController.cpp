@@ -8,6 +8,7 @@
 #include "editing/InterfaceCages.h"
 #include "files/FileOpenHelper.h"
 #include "platform/Log.h"
+#include "platform/SceneManager.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/Tools.h"
 
@@ -28,6 +29,11 @@ void OverlayAddCageController::TintButtons(const Color& colour) {
 }
 
 void OverlayAddCageController::AddCustomCage() {
+    // A second tap before the editor opens must not store a second empty cage.
+    if (const SceneManager* scenes = SceneManager::Instance();
+        scenes && scenes->PendingSceneName() == Scenes::EDITCAGE) {
+        return;
+    }
     auto ball = std::make_shared<UserCageBall>(
         QString(), Tools::GetDefaultOptionColour(0), QString(), nullptr,
         ResultTextAlignment::Id::Middle, 1, QString(UserCageManager::DEFAULT_BALL_TEXT_COLOR));

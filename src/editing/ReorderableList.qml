@@ -1,64 +1,83 @@
 import QtQuick
 
-// A scrolling list of equal rows in which a row can be picked up (the delegate calls
+// A scrolling list of equal rows in which a row can be picked up (the row's view calls
 // beginDrag from a long press or its grip), follows the finger while the other rows make
-// room, and drops into the place it is over. The last `lockedTail` rows never move by
-// themselves but are places to drop on. It reports elementGrabbed(from),
-// elementDropped(from, to) with list positions, and dragCanceled() when the finger leaves
-// the list or the touch is taken away.
-Flickable {
+// room, and drops into the place it is over. Only the rows in view are made, so a list of
+// hundreds of rows stays smooth. The last `lockedTail` rows never move by themselves but are
+// places to drop on; with `footerIsDropPlace` the footer is one more place, reported as
+// `count`. It reports elementGrabbed(from), elementDropped(from, to) with list positions, and
+// dragCanceled() when the finger leaves the list or the touch is taken away.
+//
+// Each row is made from `rowDelegate` with rowData (the element of `rows`), rowIndex and
+// rowPicked.
+ListView {
     id: list
 
-    property var model: []
-    property Component delegate
+    // The rows to show (set this, not `model`): a new list of rows keeps the view where it
+    // was, where a new model alone would send it back to the top.
+    property var rows: []
+    property Component rowDelegate
     property real rowHeight: 84
     property real rowSpacing: 10
     property int lockedTail: 0
+    property bool footerIsDropPlace: false
 
-    // The drag in progress: the row picked up, the finger in the list's own coordinates and
-    // where on the row it took hold.
+    // The drag in progress: the row picked up and its element, the finger in the list's own
+    // coordinates and where on the row it took hold.
     property int dragFrom: -1
+    property var dragData: null
     property real fingerX: 0
     property real fingerY: 0
     property real grabOffset: 0
     property bool dropping: false
 
-    readonly property int count: model ? model.length : 0
     readonly property real step: rowHeight + rowSpacing
     readonly property bool dragging: dragFrom >= 0
+    readonly property int places: count + (footerIsDropPlace ? 1 : 0)
+    // The carried row's top, in the list's content coordinates.
     readonly property real draggedY: fingerY + contentY - grabOffset
     readonly property int dragTo: dragging
-        ? Math.max(0, Math.min(count - 1, Math.round((draggedY - topMargin) / step))) : -1
+        ? Math.max(0, Math.min(places - 1, Math.round((draggedY - originY) / step))) : -1
 
     signal elementGrabbed(int from)
     signal elementDropped(int from, int to)
     signal dragCanceled()
 
-    contentWidth: width
-    contentHeight: Math.max(0, count * step - rowSpacing)
+    spacing: rowSpacing
     interactive: !dragging
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // The row under the finger is the current one while it is carried: the list keeps its
+    // delegate, and with it the touch, when it scrolls out of view.
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
+    keyNavigationEnabled: false
 
-    // Where row `index` rests: in the middle of a drag the rows after the picked-up one close
-    // up, and those from the drop place on move down to make room.
-    function restY(index) {
+    // How far row `index` stands from its own place: in the middle of a drag the rows after
+    // the picked-up one close up, and those from the drop place on move down to make room.
+    function shiftOf(index) {
         if (!dragging || index === dragFrom) {
-            return index * step;
+            return 0;
         }
         const q = index > dragFrom ? index - 1 : index;
-        return (q >= dragTo ? q + 1 : q) * step;
+        return ((q >= dragTo ? q + 1 : q) - index) * step;
     }
 
     function beginDrag(index, item, x, y) {
         if (dragging || index < 0 || index >= count - lockedTail) {
             return false;
         }
+        const row = itemAtIndex(index);
+        if (!row) {
+            return false;
+        }
         const p = item.mapToItem(list, x, y);
         fingerX = p.x;
         fingerY = p.y;
-        grabOffset = p.y + contentY - index * step;
+        grabOffset = p.y + contentY - row.y;
         dropping = false;
+        dragData = row.modelData;
+        currentIndex = index;
         dragFrom = index;
         elementGrabbed(index);
         return true;
@@ -94,44 +113,69 @@ Flickable {
         if (!dragging) {
             return;
         }
-        dragFrom = -1;
-        dropping = false;
+        finishDrag();
         dragCanceled();
     }
 
-    // A new model is the list after the drop: the drag is over.
-    onModelChanged: {
+    function finishDrag() {
         dragFrom = -1;
+        dragData = null;
         dropping = false;
+        currentIndex = -1;
     }
 
-    Repeater {
-        model: list.model
+    // New rows are the list after a drop or a change: any drag is over.
+    onRowsChanged: {
+        const kept = contentY;
+        finishDrag();
+        model = rows;
+        forceLayout();
+        const top = originY - topMargin;
+        const bottom = originY + contentHeight + bottomMargin - height;
+        contentY = Math.max(top, Math.min(kept, bottom));
+    }
 
-        delegate: Item {
-            id: row
+    delegate: Item {
+        id: row
 
-            required property var modelData
-            required property int index
-            readonly property bool picked: list.dragging && index === list.dragFrom
+        required property var modelData
+        required property int index
+        readonly property bool picked: list.dragging && index === list.dragFrom
 
-            width: list.width
-            height: list.rowHeight
-            z: picked ? 10 : 1
-            y: picked ? (list.dropping ? list.dragTo * list.step : list.draggedY) : list.restY(index)
+        width: list.width
+        height: list.rowHeight
+        // The carried copy below stands in for it.
+        opacity: picked ? 0 : 1
 
+        transform: Translate {
+            y: list.shiftOf(row.index)
             Behavior on y {
-                enabled: list.dragging && !row.picked
+                enabled: list.dragging
                 NumberAnimation { duration: 140; easing.type: Easing.OutCubic }
             }
-
-            Loader {
-                anchors.fill: parent
-                sourceComponent: list.delegate
-                property var rowData: row.modelData
-                property int rowIndex: row.index
-                property bool rowPicked: row.picked
-            }
         }
+
+        Loader {
+            anchors.fill: parent
+            sourceComponent: list.rowDelegate
+            property var rowData: row.modelData
+            property int rowIndex: row.index
+            property bool rowPicked: row.picked
+        }
+    }
+
+    Loader {
+        // The row being carried, over the others, following the finger.
+        objectName: "carriedRow"
+        parent: list.contentItem
+        active: list.dragging
+        z: 10
+        width: list.width
+        height: list.rowHeight
+        y: list.dropping ? list.originY + list.dragTo * list.step : list.draggedY
+        sourceComponent: list.rowDelegate
+        property var rowData: list.dragData
+        property int rowIndex: list.dragFrom
+        property bool rowPicked: true
     }
 }

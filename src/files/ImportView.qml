@@ -43,6 +43,8 @@ Item {
                 font.pixelSize: 24
                 font.bold: true
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 visible: text.length > 0
             }
 

@@ -4,8 +4,11 @@
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
+#include "core/StoreMessages.h"
 #include "files/UserCageImporterExporter.h"
+#include "platform/PreferenceStore.h"
 #include "text/TextProvider.h"
+#include "tools/Tools.h"
 
 InterfaceImport::InterfaceImport(QObject* parent) : InterfaceScene(parent) {}
 
@@ -65,9 +68,13 @@ void InterfaceImport::OnCageImported(std::shared_ptr<UserCage> cage, QStringList
             }
             return;
         }
-        // The cage was read but could not be stored: reporting success would lose it.
+        // The cage was read but could not be stored: reporting success would lose it. The
+        // reason goes with the error, and the files written for it go too.
         UserCageImporterExporter::DiscardImportedFiles(*cage);
-        ShowResult(ImportResult::Error, {});
+        const PreferenceStore* preferences = PreferenceStore::Instance();
+        ShowResult(ImportResult::Error,
+                   {StoreMessages::ChangeNotKept(preferences ? preferences->LastWriteFailure()
+                                                             : PreferenceStore::Failure::Other)});
         return;
     }
     if (cage) {

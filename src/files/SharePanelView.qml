@@ -89,6 +89,8 @@ Item {
                 text: root.controller ? root.controller.text : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
                 opacity: 0.8
             }
 

@@ -16,8 +16,6 @@
 #include "platform/Log.h"
 
 namespace {
-// A result sound is seconds long; a user file of an hour would otherwise take gigabytes.
-constexpr double kMaxDecodedSeconds = 10.0 * 60.0;
 constexpr sf_count_t kReadChunkFrames = 4096;
 
 // ---- libsndfile over a file image in memory ----
@@ -117,14 +115,23 @@ bool DecodeVirtual(SF_VIRTUAL_IO& io, void* user, const QString& name, int& chan
         sf_close(file);
         return Fail(error, name, QStringLiteral("no channels or no sample rate"));
     }
+    if (info.samplerate > AudioClip::MAX_SAMPLE_RATE) {
+        sf_close(file);
+        return Fail(error, name,
+                    QStringLiteral("sample rate of %1 Hz refused (at most %2 Hz)")
+                        .arg(info.samplerate)
+                        .arg(AudioClip::MAX_SAMPLE_RATE));
+    }
     // Float sources (ogg, mp3, float wav) that overshoot clip instead of wrapping around.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     const int inChannels = info.channels;
     const int outChannels = std::min(inChannels, 2);
-    const auto maxFrames = static_cast<sf_count_t>(kMaxDecodedSeconds * info.samplerate);
-    if (info.frames > 0 && info.frames < maxFrames) {
-        out.reserve(static_cast<std::size_t>(info.frames * outChannels));
+    // The budget is in bytes: a limit in seconds lets a high declared rate take gigabytes.
+    const sf_count_t maxFrames = static_cast<sf_count_t>(
+        AudioClip::MAX_SAMPLE_BYTES / (static_cast<std::int64_t>(sizeof(std::int16_t)) * outChannels));
+    if (info.frames > 0) {
+        out.reserve(static_cast<std::size_t>(std::min(info.frames, maxFrames) * outChannels));
     }
     std::vector<short> chunk(static_cast<std::size_t>(kReadChunkFrames * inChannels));
     sf_count_t total = 0;
@@ -170,7 +177,9 @@ bool DecodeVirtual(SF_VIRTUAL_IO& io, void* user, const QString& name, int& chan
     }
     if (truncated) {
         qCWarning(lcAudio).noquote()
-            << "Sound" << name << "is longer than" << kMaxDecodedSeconds << "s; cut there";
+            << "Sound" << name << "has more than" << AudioClip::MAX_SAMPLE_BYTES
+            << "bytes of samples; the rest was dropped after"
+            << static_cast<double>(total) / info.samplerate << "s";
     }
     channelsOut = outChannels;
     rateOut = info.samplerate;

@@ -10,6 +10,12 @@
 // owns it and the sources that play it; the device's buffer is made on first play.
 class AudioClip {
 public:
+    // Decoding stops at this many bytes of 16-bit samples (the rest is logged and dropped):
+    // over five minutes of stereo at 48 kHz, far more than a result sound needs.
+    static constexpr std::int64_t MAX_SAMPLE_BYTES = 64LL * 1024 * 1024;
+    // Files that declare a higher sample rate are refused.
+    static constexpr int MAX_SAMPLE_RATE = 192000;
+
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -22,7 +28,8 @@ public:
     // (looked up under ":/assets/" with the extensions the decoder knows). Synchronous;
     // none when there is no such resource or it cannot be decoded.
     static std::shared_ptr<AudioClip> LoadFromResource(const QString& resourceName);
-    // Decodes a whole file (wav, ogg, mp3, flac, whatever the decoder reads); none on failure.
+    // Decodes a file (wav, ogg, mp3, flac, whatever the decoder reads) up to the sample
+    // budget; none on failure.
     // Safe to call on any thread. Failures are logged and described in `error`.
     static std::shared_ptr<AudioClip> DecodeFile(const QString& path, QString* error = nullptr);
     // Decodes a whole file image held in memory; `name` is for messages and Name().

@@ -1,15 +1,19 @@
 #include "platform/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/StoreSalvage.h"
 
 namespace {
 
@@ -22,6 +26,66 @@ PreferenceStore* g_instance = nullptr;
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+using Failure = PreferenceStore::Failure;
+
+// Whether the store's file (or, before it exists, its folder) can be written; what the
+// WAL needs beside it is made in the folder too.
+bool Writable(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0) {
+        return false;
+    }
+    return !QFileInfo::exists(path) || ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// What an SQLite failure means to the user. Read right after the failure: the system's
+// error number is that of the connection's last call.
+Failure Classify(int rc, sqlite3* db, const QString& path) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) {
+        return Failure::NoSpace;
+    }
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) {
+        return Failure::ReadOnly;
+    }
+    const int error = db ? sqlite3_system_errno(db) : 0;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        return Failure::NoSpace;
+    }
+    if (error == EROFS || error == EACCES || error == EPERM) {
+        return Failure::ReadOnly;
+    }
+    if (primary == SQLITE_CANTOPEN && !Writable(path)) {
+        return Failure::ReadOnly;
+    }
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        return Failure::Damaged;
+    }
+    return Failure::Other;
+}
+
+// SQLite turns UTF-16 into UTF-8 by pairing a high surrogate with whatever unit follows it,
+// which loses that character; an unpaired surrogate is stored as U+FFFD instead.
+QString WithoutLoneSurrogates(const QString& text) {
+    QString clean;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const bool paired = c.isHighSurrogate() ? i + 1 < n && text.at(i + 1).isLowSurrogate()
+                            : c.isLowSurrogate() ? i > 0 && text.at(i - 1).isHighSurrogate()
+                                                 : true;
+        if (!paired) {
+            if (clean.isNull()) {
+                clean = text.left(i);
+            }
+            clean.append(QChar::ReplacementCharacter);
+        } else if (!clean.isNull()) {
+            clean.append(c);
+        }
+    }
+    return clean.isNull() ? text : clean;
 }
 
 QString SqliteError(sqlite3* db, int rc) {
@@ -109,6 +173,11 @@ struct PreferenceStore::Impl {
     Statement commit;
     Statement rollback;
 
+    bool readOnly = false;  // opened for reading only: every write is refused
+    QString filePath;
+    Failure lastFailure = Failure::None;
+    std::function<void(Failure)> onFailure;
+
     int depth = 0;          // open Transaction guards
     bool txOpen = false;    // an SQLite transaction is running
     bool txFailed = false;  // the running guards are doomed: writes are refused until they end
@@ -129,6 +198,14 @@ struct PreferenceStore::Impl {
             db = nullptr;
         }
         mirror.clear();
+        readOnly = false;
+    }
+
+    void Report(Failure failure) {
+        lastFailure = failure;
+        if (onFailure) {
+            onFailure(failure);
+        }
     }
 
     // quick_check on a connection of its own that only reads: a damaged file, and the WAL
@@ -154,14 +231,17 @@ struct PreferenceStore::Impl {
         return outcome;
     }
 
-    OpenOutcome OpenFile(const QString& path, QString* error) {
+    OpenOutcome OpenFile(const QString& path, QString* error, Failure* failure) {
         Close();
+        filePath = path;
+        *failure = Failure::None;
         // When the read-only check cannot run (say, a journal only a writer may roll back),
         // the writer runs it instead.
         bool checked = false;
         if (QFileInfo(path).size() > 0) {
             const OpenOutcome outcome = CheckExisting(path, error);
             if (outcome == OpenOutcome::Damaged) {
+                *failure = Failure::Damaged;
                 return outcome;
             }
             checked = outcome == OpenOutcome::Ok;
@@ -169,6 +249,7 @@ struct PreferenceStore::Impl {
 
         auto fail = [&](int rc, const QString& what) {
             *error = what + QStringLiteral(": ") + SqliteError(db, rc);
+            *failure = Classify(rc, db, path);
             const OpenOutcome outcome = IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Failed;
             Close();
             return outcome;
@@ -181,6 +262,10 @@ struct PreferenceStore::Impl {
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
+        // SQLite quietly opens a file it may not write for reading only.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            return fail(SQLITE_READONLY, QStringLiteral("the file cannot be written"));
+        }
 
         if (!checked) {
             QString check;
@@ -190,6 +275,7 @@ struct PreferenceStore::Impl {
             }
             if (check != QLatin1String("ok")) {
                 *error = QStringLiteral("quick_check: ") + check;
+                *failure = Failure::Damaged;
                 Close();
                 return OpenOutcome::Damaged;
             }
@@ -207,6 +293,12 @@ struct PreferenceStore::Impl {
         rc = ExecText(db, "PRAGMA synchronous=FULL");
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot set synchronous"));
+        }
+        // Deleted rows and freed pages are zeroed, so that what a damaged file still holds is
+        // only what the store held last: its pages can be salvaged without old rows coming back.
+        rc = ExecText(db, "PRAGMA secure_delete=ON");
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot set secure_delete"));
         }
         rc = ExecText(db,
                       "CREATE TABLE IF NOT EXISTS prefs ("
@@ -234,6 +326,52 @@ struct PreferenceStore::Impl {
             }
         }
 
+        rc = LoadMirror(error);
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot read the keys"));
+        }
+        return OpenOutcome::Ok;
+    }
+
+    // Opens a store that can be read but not written: through SQLite's read-only mode, or,
+    // when that needs files it cannot make beside it (a WAL store on a read-only medium),
+    // as an unchanging file, which is only right when no log beside it holds transactions.
+    OpenOutcome OpenReadOnly(const QString& path, QString* error) {
+        Close();
+        filePath = path;
+        if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+            *error = QStringLiteral("no store to read at ") + path;
+            return OpenOutcome::Failed;
+        }
+        const bool logInUse = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+        for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+            if (logInUse && qstrcmp(mode, "?immutable=1") == 0) {
+                break;
+            }
+            int rc = sqlite3_open_v2((uri + mode).constData(), &db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            QString check;
+            if (rc == SQLITE_OK) {
+                sqlite3_extended_result_codes(db, 1);
+                sqlite3_busy_timeout(db, 2000);
+                rc = ExecText(db, "PRAGMA quick_check", &check);
+            }
+            if (rc == SQLITE_OK && check == QLatin1String("ok")) {
+                rc = LoadMirror(error);
+                if (rc == SQLITE_OK) {
+                    readOnly = true;
+                    return OpenOutcome::Ok;
+                }
+            }
+            *error = QStringLiteral("cannot open for reading (%1): ").arg(QLatin1String(mode)) +
+                     (rc == SQLITE_OK ? check : SqliteError(db, rc));
+            Close();
+        }
+        return OpenOutcome::Failed;
+    }
+
+    int LoadMirror(QString* error) {
         // Sizing the mirror up front saves rehashing it a dozen times for a big store.
         Statement count;
         if (count.Prepare(db, "SELECT count(*) FROM prefs") == SQLITE_OK &&
@@ -243,9 +381,10 @@ struct PreferenceStore::Impl {
         count.Finalize();
 
         Statement load;
-        rc = load.Prepare(db, "SELECT key, type, value FROM prefs");
+        int rc = load.Prepare(db, "SELECT key, type, value FROM prefs");
         if (rc != SQLITE_OK) {
-            return fail(rc, QStringLiteral("cannot read the keys"));
+            *error = SqliteError(db, rc);
+            return rc;
         }
         int skipped = 0;
         while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
@@ -261,12 +400,13 @@ struct PreferenceStore::Impl {
         }
         if (rc != SQLITE_DONE) {
             mirror.clear();
-            return fail(rc, QStringLiteral("cannot read the keys"));
+            *error = SqliteError(db, rc);
+            return rc;
         }
         if (skipped > 0) {
-            qCWarning(lcStore) << "ignored" << skipped << "rows of unknown type in" << path;
+            qCWarning(lcStore) << "ignored" << skipped << "rows of unknown type in" << filePath;
         }
-        return OpenOutcome::Ok;
+        return SQLITE_OK;
     }
 
     void RestoreMirror() {
@@ -312,10 +452,15 @@ struct PreferenceStore::Impl {
         txFailed = false;
         undo.clear();
         rollBackActions.clear();
+        if (readOnly || !db) {
+            // Refused at the first write, which tells the user.
+            return;
+        }
         const int rc = begin.Run();
         if (rc != SQLITE_DONE) {
             qCWarning(lcStore) << "cannot begin a transaction:" << SqliteError(db, rc);
             txFailed = true;
+            Report(Classify(rc, db, filePath));
             return;
         }
         txOpen = true;
@@ -331,7 +476,9 @@ struct PreferenceStore::Impl {
         const int rc = commit.Run();
         if (rc != SQLITE_DONE) {
             qCWarning(lcStore) << "commit failed, changes rolled back:" << SqliteError(db, rc);
+            const Failure failure = Classify(rc, db, filePath);
             RollBackAll();
+            Report(failure);
             return false;
         }
         txOpen = false;
@@ -344,6 +491,9 @@ struct PreferenceStore::Impl {
         if (--depth == 0) {
             if (txOpen) {
                 RollBackAll();
+            } else if (txFailed) {
+                // Refused before anything reached the file (a read-only store).
+                RunRollBackActions();
             }
             txFailed = false;
             undo.clear();
@@ -352,7 +502,14 @@ struct PreferenceStore::Impl {
     }
 
     // Writes `value` under `key`, or deletes the key when `value` is none.
-    bool Write(const QString& key, const std::optional<Value>& value) {
+    bool Write(const QString& rawKey, const std::optional<Value>& rawValue) {
+        const QString key = WithoutLoneSurrogates(rawKey);
+        std::optional<Value> value = rawValue;
+        if (value) {
+            if (const auto* text = std::get_if<QString>(&*value)) {
+                value = Value(WithoutLoneSurrogates(*text));
+            }
+        }
         const auto found = mirror.constFind(key);
         std::optional<Value> before;
         if (found != mirror.constEnd()) {
@@ -367,6 +524,14 @@ struct PreferenceStore::Impl {
         }
         if (!db) {
             qCWarning(lcStore) << "write of" << key << "failed: the store is closed";
+            return false;
+        }
+        if (readOnly) {
+            qCDebug(lcStore) << "write of" << key << "refused: the store is read-only";
+            if (depth > 0) {
+                txFailed = true;
+            }
+            Report(Failure::ReadOnly);
             return false;
         }
 
@@ -387,6 +552,7 @@ struct PreferenceStore::Impl {
         }
 
         if (rc != SQLITE_DONE) {
+            const Failure failure = Classify(rc, db, filePath);
             if (txOpen) {
                 qCWarning(lcStore) << "write of" << key
                                    << "failed, transaction rolled back:" << SqliteError(db, rc);
@@ -398,6 +564,7 @@ struct PreferenceStore::Impl {
                     rollback.Run();
                 }
             }
+            Report(failure);
             return false;
         }
 
@@ -464,35 +631,82 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const QString& path, Open
 
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QString folder = QFileInfo(absolute).absolutePath();
-    if (path.isEmpty() || !QDir().mkpath(folder)) {
-        r.error = QStringLiteral("cannot create the folder of %1").arg(path);
-        qCWarning(lcStore) << r.error;
-        return nullptr;
+    auto refuse = [&r, &absolute](Failure failure, const QString& error) {
+        r.failure = failure;
+        r.error = error;
+        qCWarning(lcStore) << "cannot open store" << absolute << ":" << error;
+        return std::unique_ptr<PreferenceStore>();
+    };
+    if (path.isEmpty()) {
+        return refuse(Failure::Other, QStringLiteral("no path given"));
+    }
+    if (QFileInfo(absolute).isDir()) {
+        return refuse(Failure::FolderInTheWay, QStringLiteral("a folder is in the file's place"));
+    }
+    if (!QDir().mkpath(folder)) {
+        // The nearest folder that exists tells why.
+        QFileInfo existing(folder);
+        while (!existing.exists() && existing.absoluteFilePath() != existing.absolutePath()) {
+            existing = QFileInfo(existing.absolutePath());
+        }
+        const bool readOnly = existing.isDir() && !Writable(existing.absoluteFilePath() +
+                                                            QStringLiteral("/x"));
+        return refuse(readOnly ? Failure::ReadOnly : Failure::Other,
+                      QStringLiteral("cannot create the folder ") + folder);
     }
 
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(absolute));
     QString error;
-    Impl::OpenOutcome outcome = store->impl->OpenFile(absolute, &error);
+    Failure failure = Failure::None;
+    Impl::OpenOutcome outcome = store->impl->OpenFile(absolute, &error, &failure);
     if (outcome == Impl::OpenOutcome::Damaged) {
         qCWarning(lcStore) << "store" << absolute << "is damaged:" << error;
         const std::optional<QString> moved = MoveAside(absolute, &error);
         if (!moved) {
-            r.error = error;
-            qCWarning(lcStore) << r.error;
-            return nullptr;
+            return refuse(Writable(absolute) ? Failure::Damaged : Failure::ReadOnly, error);
         }
         r.recovered = true;
         r.movedAsidePath = *moved;
         qCWarning(lcStore) << "damaged store moved to" << *moved << "; starting a fresh one";
-        outcome = store->impl->OpenFile(absolute, &error);
+        outcome = store->impl->OpenFile(absolute, &error, &failure);
+        if (outcome == Impl::OpenOutcome::Ok) {
+            r.salvagedRows = store->Salvage(*moved);
+        }
     }
     if (outcome != Impl::OpenOutcome::Ok) {
-        r.error = error;
-        qCWarning(lcStore) << "cannot open store" << absolute << ":" << error;
-        return nullptr;
+        if ((failure == Failure::ReadOnly || failure == Failure::NoSpace) && !r.recovered) {
+            QString readError;
+            if (store->impl->OpenReadOnly(absolute, &readError) == Impl::OpenOutcome::Ok) {
+                qCWarning(lcStore) << "store" << absolute << "opened read-only:" << error;
+                r.ok = true;
+                r.readOnly = true;
+                r.failure = failure;
+                r.error = error;
+                return store;
+            }
+            error += QStringLiteral("; ") + readError;
+        }
+        return refuse(failure == Failure::None ? Failure::Other : failure, error);
     }
     r.ok = true;
     return store;
+}
+
+int PreferenceStore::Salvage(const QString& damagedPath) {
+    const std::vector<StoreSalvage::Row> rows = StoreSalvage::ReadRows(damagedPath);
+    if (rows.empty()) {
+        return 0;
+    }
+    Transaction transaction(*this);
+    for (const StoreSalvage::Row& row : rows) {
+        impl->Write(row.key, row.value);
+    }
+    if (!transaction.Commit()) {
+        qCWarning(lcStore) << "the rows read from" << damagedPath << "could not be stored";
+        return 0;
+    }
+    qCWarning(lcStore) << rows.size() << "rows of the damaged store came back";
+    return static_cast<int>(rows.size());
 }
 
 PreferenceStore* PreferenceStore::Instance() {
@@ -545,6 +759,18 @@ bool PreferenceStore::OnRollBack(std::function<void()> action) {
     }
     impl->rollBackActions.push_back(std::move(action));
     return true;
+}
+
+bool PreferenceStore::IsReadOnly() const {
+    return impl->readOnly;
+}
+
+PreferenceStore::Failure PreferenceStore::LastWriteFailure() const {
+    return impl->lastFailure;
+}
+
+void PreferenceStore::SetWriteFailureHandler(std::function<void(Failure)> handler) {
+    impl->onFailure = std::move(handler);
 }
 
 QStringList PreferenceStore::Keys() const {

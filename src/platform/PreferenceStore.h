@@ -13,17 +13,35 @@ struct sqlite3;
 // synchronous=FULL). Reads come from an in-memory mirror; every write is committed before
 // it returns, unless a Transaction is open, in which case the writes become one commit.
 // A failed write leaves both the file and the mirror as they were and returns false.
+// Text is stored as given, except that a lone UTF-16 surrogate becomes U+FFFD (in the mirror
+// too), so that what is read back after a restart is what was read before it.
 class PreferenceStore {
 public:
+    // Why a store could not be opened, or a write was refused.
+    enum class Failure {
+        None,
+        FolderInTheWay,  // a folder stands where the store's file should be
+        ReadOnly,        // the file or its folder cannot be written (medium, permissions)
+        NoSpace,         // the disk (or the user's quota) is full
+        Damaged,         // damaged, and could not be moved aside
+        Other,
+    };
+
     struct OpenResult {
         bool ok = false;         // a usable store was opened
         bool recovered = false;  // the old file was damaged and was moved aside
         QString movedAsidePath;  // where the damaged file now is
-        QString error;           // what went wrong, for the log
+        int salvagedRows = 0;    // rows of the damaged file copied into the fresh store
+        // Opened for reading only (the store says IsReadOnly()); `failure` says why.
+        bool readOnly = false;
+        Failure failure = Failure::None;  // why it did not open, or opened read-only
+        QString error;                    // what went wrong, for the log
     };
 
     // Opens (or creates) the store at `path`. A database that fails quick_check is moved
-    // aside (kept, never deleted) and a fresh store is started in its place.
+    // aside (kept, never deleted) and a fresh store is started in its place, into which
+    // every row that can still be read from the damaged file is copied. A store that can
+    // be read but not written opens read-only.
     static std::unique_ptr<PreferenceStore> Open(const QString& path, OpenResult* result = nullptr);
     ~PreferenceStore();
 
@@ -52,6 +70,14 @@ public:
     int Count() const;
     QString Path() const { return path; }
 
+    // Every write is refused (with Failure::ReadOnly).
+    bool IsReadOnly() const;
+    // Why the last write that failed did so; None when none has failed yet.
+    Failure LastWriteFailure() const;
+    // Called on the main thread for every write that is refused or fails, with the reason,
+    // so that the app can tell the user; nothing else is told.
+    void SetWriteFailureHandler(std::function<void(Failure)> handler);
+
     // Groups writes into one atomic commit. Commit() makes them durable; a guard destroyed
     // without a successful Commit() rolls back the file and the mirror. Guards nest: only
     // the outermost one commits.
@@ -74,6 +100,8 @@ public:
 private:
     using Value = std::variant<QString, int>;
     explicit PreferenceStore(QString path);
+    // Copies every readable row of the damaged file into this store; answers how many.
+    int Salvage(const QString& damagedPath);
 
     friend class Transaction;
     struct Impl;

@@ -13,6 +13,7 @@ namespace {
 struct PictureRegister {
     QMutex mutex;
     QHash<QString, QImage> images;
+    QHash<QString, SpriteImageProvider::Loader> loaders;
     quint64 nextId = 1;
 };
 
@@ -39,6 +40,7 @@ bool SpriteImageProvider::Register(const QString& id, const Sprite& sprite) {
     const QImage image = sprite.ToImage();
     PictureRegister& pictures = Pictures();
     QMutexLocker lock(&pictures.mutex);
+    pictures.loaders.remove(id);
     pictures.images.insert(id, image);
     return true;
 }
@@ -48,22 +50,55 @@ bool SpriteImageProvider::Register(const QString& id, const ::Texture& texture) 
                                QVector2D(0.5f, 0.5f)));
 }
 
+bool SpriteImageProvider::RegisterLoader(const QString& id, Loader loader) {
+    if (id.isEmpty() || !loader) {
+        qCWarning(lcPlatform) << "no picture loader to register under" << id;
+        return false;
+    }
+    PictureRegister& pictures = Pictures();
+    QMutexLocker lock(&pictures.mutex);
+    pictures.images.remove(id);
+    pictures.loaders.insert(id, std::move(loader));
+    return true;
+}
+
 void SpriteImageProvider::Unregister(const QString& id) {
     PictureRegister& pictures = Pictures();
     QMutexLocker lock(&pictures.mutex);
     pictures.images.remove(id);
+    pictures.loaders.remove(id);
 }
 
 bool SpriteImageProvider::IsRegistered(const QString& id) {
     PictureRegister& pictures = Pictures();
     QMutexLocker lock(&pictures.mutex);
-    return pictures.images.contains(id);
+    return pictures.images.contains(id) || pictures.loaders.contains(id);
 }
 
 QImage SpriteImageProvider::Lookup(const QString& id) {
     PictureRegister& pictures = Pictures();
+    Loader loader;
+    {
+        QMutexLocker lock(&pictures.mutex);
+        const auto found = pictures.images.constFind(id);
+        if (found != pictures.images.constEnd()) {
+            return *found;
+        }
+        loader = pictures.loaders.value(id);
+    }
+    if (!loader) {
+        return {};
+    }
+    // Loaded outside the lock: other pictures stay available meanwhile.
+    const QImage image = loader();
     QMutexLocker lock(&pictures.mutex);
-    return pictures.images.value(id);
+    // Kept only while the id still stands for this loader (it may have been replaced or
+    // unregistered while it ran).
+    if (!image.isNull() && pictures.loaders.contains(id)) {
+        pictures.loaders.remove(id);
+        pictures.images.insert(id, image);
+    }
+    return image;
 }
 
 QString SpriteImageProvider::NewId(const QString& prefix) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 #include "platform/Sprite.h"
 #include "platform/Texture.h"
 
@@ -30,6 +32,12 @@ public:
     // Registers or replaces the picture of an id; none (or an empty id) is refused.
     static bool Register(const QString& id, const Sprite& sprite);
     static bool Register(const QString& id, const ::Texture& texture);
+    // Registers a picture that is made only when QML first asks for it, by `loader` on the
+    // thread that asks (QML's image thread for asynchronous images): long lists register a
+    // picture per row and pay only for the rows shown. A loader giving a null image leaves
+    // the id without a picture.
+    using Loader = std::function<QImage()>;
+    static bool RegisterLoader(const QString& id, Loader loader);
     static void Unregister(const QString& id);
     static bool IsRegistered(const QString& id);
     // The registered picture as QML receives it; a null image for an unknown id.

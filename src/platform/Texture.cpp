@@ -1,9 +1,9 @@
 #include "platform/Texture.h"
-#include <QImageIOHandler>
-#include <QFileInfo>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/PictureHeader.h"
 
 static_assert(sizeof(Color32) == 4, "Color32 must match the RGBA8888 byte layout");
 
@@ -18,24 +19,34 @@ namespace {
 
 constexpr QImage::Format kFormat = QImage::Format_RGBA8888;
 
-Texture Decode(QImageReader& reader, const Texture::LoadLimits& limits, const QString& what) {
+Texture Decode(QIODevice& device, const Texture::LoadLimits& limits, const QString& what) {
+    const PictureHeader header = PictureHeader::Read(device);
+    if (header.GetFormat() == PictureHeader::Format::None) {
+        qCWarning(lcPlatform) << "not a PNG or JPEG picture:" << what;
+        return {};
+    }
+    const QSize size = header.Size();
+    if (!header.IsPicture() || header.Pixels() > limits.maxSourcePixels ||
+        header.CoefficientBufferBytes() > limits.maxCoefficientBytes) {
+        qCWarning(lcPlatform) << "picture refused:" << what << "of" << size << "with"
+                              << header.CoefficientBufferBytes()
+                              << "bytes of coefficients to hold while decoding";
+        return {};
+    }
+    // Only the reader the signature named, never one guessed from the content.
+    QImageReader reader(&device, header.ReaderFormat());
+    reader.setAutoDetectImageFormat(false);
     // Orientation is the caller's business: photos are turned upright by the picture tools.
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        const qint64 pixels = qint64(size.width()) * qint64(size.height());
-        if (size.isEmpty() || pixels > limits.maxSourcePixels) {
-            qCWarning(lcPlatform) << "picture refused:" << what << size;
-            return {};
-        }
-        if (pixels > limits.maxPixels && limits.maxPixels > 0) {
-            // Decoding at a reduced size keeps full-size photos under the reader's allocation
-            // limit (JPEG decodes directly at the smaller size).
-            const double scale = std::sqrt(double(limits.maxPixels) / double(pixels));
-            const QSize scaled(std::max(1, int(std::floor(size.width() * scale))),
-                               std::max(1, int(std::floor(size.height() * scale))));
-            reader.setScaledSize(scaled);
-        }
+    if (reader.format() != header.ReaderFormat()) {
+        qCWarning(lcPlatform) << "no reader for" << header.ReaderFormat() << "pictures:" << what;
+        return {};
+    }
+    if (limits.maxSide > 0 && std::max(size.width(), size.height()) > limits.maxSide) {
+        // Decoding at a reduced size keeps full-size photos under the reader's allocation
+        // limit: JPEG decodes directly at a fraction of the size, PNG a row at a time.
+        reader.setScaledSize(
+            size.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
     }
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull()) {
@@ -196,25 +207,28 @@ Texture Texture::LoadImage(const QByteArray& bytes, const LoadLimits& limits) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return Decode(reader, limits, QStringLiteral("(%1 bytes)").arg(bytes.size()));
+    return Decode(buffer, limits, QStringLiteral("(%1 bytes)").arg(bytes.size()));
 }
 
 Texture Texture::LoadImageFile(const QString& path, const LoadLimits& limits) {
-    if (path.isEmpty() || !QFile::exists(path)) {
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return Decode(reader, limits, path);
+    return Decode(file, limits, path);
 }
 
 int Texture::ReadExifOrientation(const QString& path) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         return 1;
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    const PictureHeader header = PictureHeader::Read(file);
+    if (!header.IsPicture()) {
+        return 1;
+    }
+    QImageReader reader(&file, header.ReaderFormat());
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     // The reader gives the recorded orientation as the transformation that makes the
     // picture upright; these are the eight EXIF orientations.

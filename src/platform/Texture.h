@@ -18,10 +18,14 @@ class Texture {
 public:
     // Limits for decoding files that come from outside the app.
     struct LoadLimits {
-        // A picture with more pixels is decoded scaled down to fit (keeping its proportions).
-        qint64 maxPixels = 4096LL * 4096LL;
+        // A picture with a longer side is decoded scaled down to it (keeping its proportions).
+        int maxSide = 4096;
         // A file whose header claims more pixels than this is refused outright.
         qint64 maxSourcePixels = 20000LL * 20000LL;
+        // Progressive JPEG files hold every coefficient of the full-size picture while they
+        // decode, whatever the output size: refused above this (a 32-megapixel photo with
+        // the usual colour subsampling needs 96 MB).
+        qint64 maxCoefficientBytes = 96LL * 1024 * 1024;
     };
 
     static constexpr int PNG_DEFAULT_COMPRESSION = -1;  // zlib's default level
@@ -59,14 +63,15 @@ public:
     // (0 = store, 1 = fastest, 9 = smallest, -1 = default).
     QByteArray EncodeToPNG(int compressionLevel = PNG_DEFAULT_COMPRESSION) const;
 
-    // Decodes PNG or JPEG (whatever the image plug-ins read). A broken file, or one whose
-    // picture exceeds the limits, gives none; EXIF orientation is not applied.
+    // Decodes PNG or JPEG, recognised by their own signatures: other formats the image
+    // plug-ins know (SVG, GIF, ...) are refused. A broken file, or one whose picture exceeds
+    // the limits, gives none; EXIF orientation is not applied.
     static Texture LoadImage(const QByteArray& bytes);
     static Texture LoadImage(const QByteArray& bytes, const LoadLimits& limits);
     static Texture LoadImageFile(const QString& path);
     static Texture LoadImageFile(const QString& path, const LoadLimits& limits);
-    // The EXIF orientation (1..8) recorded in a picture file; 1 when there is none or the
-    // file cannot be read. The pixels are not turned.
+    // The EXIF orientation (1..8) recorded in a PNG or JPEG file; 1 when there is none, the
+    // file cannot be read or is of another format. The pixels are not turned.
     static int ReadExifOrientation(const QString& path);
 
     const QImage& Image() const { return image; }

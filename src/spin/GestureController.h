@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QVector2D>
 #include <deque>
 #include <functional>
@@ -13,6 +15,8 @@
 // angle turns counter-clockwise on screen) unless a screen sets its own conversion.
 class GestureController : public Behaviour {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the screens that read gestures")
 public:
     enum class GestureState { DoingZoom = 0, CleaningZoom = 1, Other = 2 };
     Q_ENUM(GestureState)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QPointer>
 
 #include "spin/HoldableButton.h"
@@ -9,6 +11,8 @@
 // ListView); its vertical position is read as 0 at the bottom and 1 at the top.
 class HoldableDragScrollHelper : public HoldableButton {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the screens with reorderable lists")
     Q_PROPERTY(bool isTop READ IsTop WRITE SetIsTop NOTIFY isTopChanged)
     Q_PROPERTY(QObject* scrollRect READ ScrollRect WRITE SetScrollRect NOTIFY scrollRectChanged)
     Q_PROPERTY(bool isDragging READ IsDragging WRITE SetIsDragging NOTIFY isDraggingChanged)

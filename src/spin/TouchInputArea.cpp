@@ -41,6 +41,13 @@ void TouchInputArea::SetGestureControllerObject(QObject* controller) {
     emit gestureControllerChanged();
 }
 
+void TouchInputArea::SetWheelZooms(bool value) {
+    if (wheelZooms != value) {
+        wheelZooms = value;
+        emit wheelZoomsChanged();
+    }
+}
+
 void TouchInputArea::CentreController() {
     if (gestureController) {
         gestureController->SetCenterOnScreen(
@@ -120,7 +127,7 @@ void TouchInputArea::mouseUngrabEvent() {
 }
 
 void TouchInputArea::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    if (!wheelZooms && !(event->modifiers() & Qt::ControlModifier)) {
         event->ignore();
         return;
     }

@@ -9,12 +9,14 @@ class GestureController;
 // A view item that feeds the touches, mouse drags and pinches over it to the frame's
 // input: each touch point is a finger, a mouse drag is one finger, and Ctrl + wheel or a
 // trackpad pinch is a two-finger pinch. The wheel without Ctrl passes through to the
-// lists below. In QML: TouchInputArea { anchors.fill: parent; gestureController: ... }.
+// lists below, unless `wheelZooms` is set (an area that only zooms, such as a picture frame).
+// In QML: TouchInputArea { anchors.fill: parent; gestureController: ... }.
 class TouchInputArea : public QQuickItem {
     Q_OBJECT
     // When set, the controller is centred on this area at every touch-down.
     Q_PROPERTY(QObject* gestureController READ GestureControllerObject WRITE
                    SetGestureControllerObject NOTIFY gestureControllerChanged)
+    Q_PROPERTY(bool wheelZooms READ WheelZooms WRITE SetWheelZooms NOTIFY wheelZoomsChanged)
 public:
     // One wheel notch changes a pinch by this many pixels.
     static constexpr float WHEEL_NOTCH_PIXELS = 40.0f;
@@ -25,9 +27,12 @@ public:
 
     QObject* GestureControllerObject() const;
     void SetGestureControllerObject(QObject* controller);
+    bool WheelZooms() const { return wheelZooms; }
+    void SetWheelZooms(bool value);
 
 signals:
     void gestureControllerChanged();
+    void wheelZoomsChanged();
 
 protected:
     void touchEvent(QTouchEvent* event) override;
@@ -45,4 +50,5 @@ private:
     QPointer<GestureController> gestureController;
     std::set<int> activeFingers;
     bool mouseDown = false;
+    bool wheelZooms = false;
 };

@@ -1,8 +1,5 @@
 #include "tools/PelmoraTextureTools.h"
 
-#include <QBuffer>
-#include <QImageIOHandler>
-#include <QImageReader>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,32 +51,13 @@ Texture PelmoraTextureTools::LoadTexture(const QString& path, ExifOrientation or
     if (path.isEmpty() || !Files::Exists(path)) {
         return {};
     }
-    bool ok = false;
-    QByteArray bytes = Files::ReadBytes(path, &ok);
-    if (!ok) {
-        qCWarning(lcFiles) << "cannot read picture file" << path;
-        return {};
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The caller decides the orientation; applying the file's own as well would turn it twice.
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > MAX_LOADED_SIDE) {
-        // JPEG decodes straight at the reduced size, so a big photo never needs its full-size
-        // buffer. Formats that cannot do that still hit the allocation limit and give none.
-        reader.setScaledSize(
-            size.scaled(MAX_LOADED_SIDE, MAX_LOADED_SIDE, Qt::KeepAspectRatio).expandedTo({1, 1}));
-    }
-    QImage decoded;
-    if (!reader.read(&decoded) || decoded.isNull()) {
-        qCWarning(lcFiles) << "cannot decode picture" << path << size << reader.errorString();
-        return {};
-    }
-    const Texture picture(decoded);
+    // The platform's one loader: PNG and JPEG only, the source size limited, big pictures
+    // decoded scaled down.
+    Texture::LoadLimits limits;
+    limits.maxSide = MAX_LOADED_SIDE;
+    const Texture picture = Texture::LoadImageFile(path, limits);
     if (picture.IsNull()) {
-        qCWarning(lcFiles) << "cannot convert picture" << path;
+        qCWarning(lcFiles) << "cannot load picture" << path;
         return {};
     }
     // Textures clamp at their edges already.

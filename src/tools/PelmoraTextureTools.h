@@ -20,8 +20,8 @@ public:
 
     // The picture of a PNG or JPEG file, turned upright for the orientation the caller read
     // from it (the file's own EXIF data is not applied here). None when no file exists at the
-    // path, it cannot be read or it is not a picture the decoder understands, or it is too
-    // large to decode even scaled down.
+    // path, it cannot be read, it is not PNG or JPEG (an SVG is refused, whatever its name),
+    // or its header claims more than the platform's loader decodes.
     static Texture LoadTexture(const QString& path, ExifOrientation orientation);
 
     // The orientation recorded in a photo's EXIF data; ORIENTATION_NORMAL for an empty or

@@ -1,5 +1,7 @@
 #include "tools/Tools.h"
 
+#include <mutex>
+
 #include "cages/Colors.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
@@ -50,6 +52,41 @@ Tools::ImageFilePaths Tools::GetImageFilePathUsingDate(int counter, const QDateT
     big += QStringLiteral(".png");
     QString small = GetSmallImageFileNameFromBigImageFilename(big);
     return {big, small};
+}
+
+Tools::ImageFilePaths Tools::GetUnusedImageFilePaths() {
+    return GetUnusedImageFilePaths(QDateTime::currentDateTime());
+}
+
+Tools::ImageFilePaths Tools::GetUnusedImageFilePaths(const QDateTime& localTime) {
+    ImageFilePaths paths = GetImageFilePathUsingDate(-1, localTime);
+    for (int counter = 0; Files::Exists(paths.big) || Files::Exists(paths.small); ++counter) {
+        paths = GetImageFilePathUsingDate(counter, localTime);
+    }
+    return paths;
+}
+
+QString Tools::SavePicturePair(const Texture& big, const Texture& small) {
+    // The names are chosen and taken under one lock, so no other save can pick them between.
+    static std::mutex naming;
+    const std::lock_guard lock(naming);
+    const ImageFilePaths paths = GetUnusedImageFilePaths();
+    // zlib's fastest level: several times quicker than its default on a photo, for files a
+    // sixth larger.
+    const auto save = [](const Texture& picture, const QString& path) {
+        const QByteArray png = picture.EncodeToPNG(Texture::PNG_FAST_COMPRESSION);
+        return !png.isEmpty() && Files::WriteBytes(path, png);
+    };
+    if (!save(big, paths.big)) {
+        qCWarning(lcFiles) << "cannot save the picture" << paths.big;
+        return {};
+    }
+    if (!save(small, paths.small)) {
+        qCWarning(lcFiles) << "cannot save the small picture" << paths.small;
+        Files::Delete(paths.big);
+        return {};
+    }
+    return paths.big;
 }
 
 QString Tools::GetSmallImageFileNameFromBigImageFilename(const QString& bigPath) {

@@ -38,6 +38,16 @@ public:
     // second pass distinct counters).
     static ImageFilePaths GetImageFilePathUsingDate(int counter);
     static ImageFilePaths GetImageFilePathUsingDate(int counter, const QDateTime& localTime);
+    // A new pair that no file holds yet: the name without a counter, or, when a picture of the
+    // same second has it, the first free counter from 0 on. A single new picture takes this,
+    // so two pictures made within one second never share a file.
+    static ImageFilePaths GetUnusedImageFilePaths();
+    static ImageFilePaths GetUnusedImageFilePaths(const QDateTime& localTime);
+    // Saves a picture and its small companion under GetUnusedImageFilePaths, each written
+    // through a temporary file and a rename. The big path, or "" when either cannot be
+    // written; then neither file is left. Safe on any thread: saves running at the same time
+    // get different names.
+    static QString SavePicturePair(const Texture& big, const Texture& small);
     // The big path with "_small" before its last ".".
     static QString GetSmallImageFileNameFromBigImageFilename(const QString& bigPath);
     // Deletes the big picture and its small companion; missing files are fine.

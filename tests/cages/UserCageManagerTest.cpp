@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <functional>
+#include <random>
 
 #include "CageStoreFixture.h"
 #include "platform/Files.h"
@@ -488,6 +490,122 @@ TEST_F(CageStoreFaultTest, AFailedSaveKeepsTheRecordTheScreensHold) {
     EXPECT_EQ(manager->GetCage(0), held);
     Reopen();
     ExpectSameCage(*manager->GetCage(0), *held);
+}
+
+}  // namespace
+
+namespace {
+
+class CageRepairTest : public CageStoreFixture {};
+
+// Gaps left by rows that did not come back: a slot without its name, a ball without its text.
+TEST_F(CageRepairTest, SurvivingCagesAndBallsMoveIntoDenseSlotsKeepingTheirOrders) {
+    for (const char* tag : {"a", "b", "c", "d"}) {
+        ASSERT_TRUE(manager->AddNewCage(MakeCage(QString::fromLatin1(tag), 4)));
+    }
+    store->SetString(QStringLiteral("order"), QStringLiteral("3,0,2,1"));
+    // Cage b lost its name, cage d the text of its ball 1; d's balls showed as 3,0,1,2.
+    store->DeleteKey(QStringLiteral("cages/1/name"));
+    store->DeleteKey(QStringLiteral("cages/3/balls/1/text"));
+    store->SetString(QStringLiteral("cages/3/order"), QStringLiteral("3,0,1,2"));
+
+    EXPECT_EQ(UserCageManager::RepairSalvagedSlots(*store), 3);
+    Reopen();
+    ASSERT_EQ(manager->GetNumCages(), 3);
+    ExpectSameCage(*manager->GetCage(0), *MakeCage(QStringLiteral("a"), 4));
+    ExpectSameCage(*manager->GetCage(1), *MakeCage(QStringLiteral("c"), 4));
+    const UserCage& d = *manager->GetCage(2);
+    EXPECT_EQ(d.Name(), QStringLiteral("d cage"));
+    ASSERT_EQ(d.GetNumberOfBalls(), 3);
+    EXPECT_EQ(d.GetBallAt(0)->Text(), QStringLiteral("d ball 0"));
+    EXPECT_EQ(d.GetBallAt(1)->Text(), QStringLiteral("d ball 2"));
+    EXPECT_EQ(d.GetBallAt(2)->Text(), QStringLiteral("d ball 3"));
+    EXPECT_EQ(d.GetBallAt(2)->NumCopies(), MakeCage(QStringLiteral("d"), 4)->GetBallAt(3)->NumCopies());
+    EXPECT_EQ(d.GetOrderString(), QStringLiteral("2,0,1"));  // 3,0,2 ranked again
+    EXPECT_EQ(store->GetString(QStringLiteral("order")), QStringLiteral("2,1,0"));  // 3,2,1
+    EXPECT_EQ(SlotKeys(3), QStringList());
+    for (const QString& key : store->Keys()) {
+        EXPECT_FALSE(key.startsWith(QStringLiteral("cages/3/"))) << key.toStdString();
+    }
+
+    // A store without gaps is left as it is.
+    const auto before = Snapshot();
+    EXPECT_EQ(UserCageManager::RepairSalvagedSlots(*store), 3);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A store with one page overwritten: every cage none of whose keys was on that page comes
+// back whole, in its order; no cage comes back with another cage's balls.
+TEST_F(CageRepairTest, CagesWhosePagesAreIntactComeBackWhole) {
+    constexpr int kCages = 12;
+    for (int i = 0; i < kCages; ++i) {
+        ASSERT_TRUE(manager->AddNewCage(MakeCage(QStringLiteral("c%1").arg(i), 30)));
+    }
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        manager.reset();
+        PreferenceStore::SetInstance(nullptr);
+        store.reset();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray intact = file.readAll();
+        file.close();
+        std::mt19937 random(seed);
+        const int page = 1 + int(random() % (intact.size() / 4096 - 1));
+        QByteArray damaged = intact;
+        for (int b = 0; b < 4096; ++b) {
+            damaged[page * 4096 + b] = char(random() & 0xff);
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        PreferenceStore::OpenResult result;
+        store = PreferenceStore::Open(path, &result);
+        ASSERT_TRUE(store);
+        PreferenceStore::SetInstance(store.get());
+        const int cameBack = UserCageManager::RepairSalvagedSlots(*store);
+        StartManager();
+        EXPECT_EQ(manager->GetNumCages(), cameBack);
+
+        const QByteArray lost = intact.mid(page * 4096, 4096);
+        QStringList expected;
+        for (int i = 0; i < kCages; ++i) {
+            const auto cage = MakeCage(QStringLiteral("c%1").arg(i), 30);
+            bool touched = lost.contains(QStringLiteral("cages/%1/").arg(i).toUtf8());
+            if (!touched) {
+                expected << cage->Name();
+            }
+        }
+        QStringList names;
+        for (int i = 0; i < manager->GetNumCages(); ++i) {
+            const UserCage& cage = *manager->GetCage(i);
+            const QString tag = cage.Name().section(QLatin1Char(' '), 0, 0);
+            for (int j = 0; j < cage.GetNumberOfBalls(); ++j) {
+                EXPECT_TRUE(cage.GetBallAt(j)->Text().startsWith(tag + QLatin1Char(' ')));
+            }
+            if (expected.contains(cage.Name())) {
+                ExpectSameCage(cage, *MakeCage(tag, 30));
+            }
+            names << cage.Name();
+        }
+        for (const QString& name : expected) {
+            EXPECT_TRUE(names.contains(name)) << name.toStdString() << " did not come back";
+        }
+        // Back as it was, for the next page.
+        manager.reset();
+        PreferenceStore::SetInstance(nullptr);
+        store.reset();
+        for (const QString& aside : QDir(dir.Path()).entryList({QStringLiteral("prefs.db*")})) {
+            QFile::remove(dir.File(aside));
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(intact);
+        file.close();
+        OpenStore();
+        StartManager();
+        ASSERT_EQ(manager->GetNumCages(), kCages);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         options.seed = 5;
         options.audioDevice = AudioDevice::Kind::Null;
         services = std::make_unique<AppServices>(options);
-        for (const char* name : {"Spin", "EditCage", "FastCage"}) {
+        for (const char* name : {"Spin", "FastCage"}) {
             services->Scenes().Register(name, [] { return new Behaviour(); });
         }
         services->LoadFirstScene("Start");

@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+#include <QImage>
 #include <QMap>
 #include <QSet>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 #include "FakeDeviceServices.h"
 #include "TempDataDir.h"
+#include "TestChild.h"
+#include "TestPictures.h"
 #include "TestCageFiles.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
@@ -140,6 +150,78 @@ TEST_F(ImportScreenTest, BackReturnsToTheCageListAndKeepsAnImportedCage) {
     services->Loop().RunFrames(2);
     EXPECT_EQ(services->Scenes().ActiveSceneName(), "CageList");
     EXPECT_EQ(services->CageStore().GetNumCages(), 1);
+}
+
+sqlite3* g_lastOpened = nullptr;
+int RememberConnection(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    g_lastOpened = db;
+    return SQLITE_OK;
+}
+
+// A cage file of `balls` balls, the first with a picture.
+QByteArray BigCageFile(int balls) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    QByteArray file = "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
+                      "platform:android\nname:QmlnIGNhZ2U=\ncolor:FFFFFFFF\nnumberofballs:" +
+                      QByteArray::number(balls) + "\norder:";
+    for (int b = 0; b < balls; ++b) {
+        file += (b ? "," : "") + QByteArray::number(b);
+    }
+    file += "\n";
+    for (int b = 0; b < balls; ++b) {
+        const QByteArray n = "ball" + QByteArray::number(b);
+        file += n + "text:" + QByteArray::number(b).toBase64() + "\n" + n + "color:FF0000FF\n" +
+                n + "picture:" + (b == 0 ? buffer.data().toBase64() : QByteArray()) + "\n" + n +
+                "sound:Stock/Tada\n" + n + "resulttextalignment:middle\n" + n +
+                "numcopies:1\n" + n + "textcolor:000000FF\n";
+    }
+    return file + "picture:";
+}
+
+// The disk fills up before the cage is stored: the reason is given and the picture the
+// import wrote goes again.
+TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    AppServices::Options options;
+    options.seed = 2;
+    services = std::make_unique<AppServices>(options);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    ASSERT_NE(g_lastOpened, nullptr);
+    for (const char* name : {"CageList", "Spin"}) {
+        services->Scenes().Register(name, [] { return new Behaviour(); });
+    }
+    services->LoadFirstScene("Start");
+    services->Loop().RunFrames(3);
+    // No page more than the store has now.
+    ASSERT_EQ(sqlite3_exec(g_lastOpened, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    const QString path = data.File("incoming.vqx");
+    ASSERT_TRUE(Files::WriteBytes(path, BigCageFile(300)));
+    services->App().OnOpenWithUrl(path);
+    services->Loop().RunFrames(1);
+    auto* screen = qobject_cast<InterfaceImport*>(services->Scenes().CurrentController());
+    ASSERT_NE(screen, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    while (!screen->ResultsVisible() && clock.elapsed() < 20000) {
+        services->Loop().RunFrames(1);
+        QThread::msleep(1);
+    }
+    services->Loop().RunFrames(1);
+    EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Error));
+    EXPECT_EQ(screen->ResultDetails(), "- Not saved: the disk is full.\n");
+    EXPECT_EQ(services->CageStore().GetNumCages(), 0);
+    // Neither in place nor staged: no picture file is left anywhere in the data folder.
+    QStringList pictures;
+    QDirIterator it(Files::DataFolder(), {QStringLiteral("image-*")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        pictures << it.next();
+    }
+    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(' ').toStdString();
 }
 
 // Copy counts from a file: limited on import with a line each, counted without overflow by
@@ -283,6 +365,105 @@ TEST_F(ImportScreenTest, FilesHandedOverDuringAnImportAreImportedAfterItInOrder)
     EXPECT_EQ(services->Scenes().ActiveSceneName(), "Spin");
     EXPECT_EQ(app.LastSelectedCageIndex(), 2);
     EXPECT_TRUE(app.PendingImports().isEmpty());
+}
+
+// A cage file whose ball b has pictures[b] as its picture (none when empty).
+QByteArray CageFileWithPictures(const QList<QByteArray>& pictures) {
+    QByteArray file = "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
+                      "platform:android\nname:UGljdHVyZXM=\ncolor:FFFFFFFF\nnumberofballs:" +
+                      QByteArray::number(pictures.size()) + "\norder:";
+    for (int b = 0; b < pictures.size(); ++b) {
+        file += (b ? "," : "") + QByteArray::number(b);
+    }
+    for (int b = 0; b < pictures.size(); ++b) {
+        const QByteArray n = "\nball" + QByteArray::number(b);
+        file += n + "text:" + QByteArray::number(b + 1).toBase64() + n + "color:FF0000FF" + n +
+                "picture:" + pictures[b].toBase64() + n + "sound:Stock/Tada" + n +
+                "resulttextalignment:middle" + n + "numcopies:1" + n + "textcolor:000000FF";
+    }
+    return file + "\npicture:";
+}
+
+// Imports the cage file at arguments[0] into the data folder arguments[1] as the import
+// screen does; prints the result and every picture file the data folder then holds.
+int ImportOneFile(const QStringList& arguments) {
+    FakeDeviceServices device;
+    AppServices::Options options;
+    options.dataFolder = arguments.value(1);
+    options.audioDevice = AudioDevice::Kind::Null;
+    AppServices services(options);
+    for (const char* name : {"CageList", "Spin"}) {
+        services.Scenes().Register(name, [] { return new Behaviour(); });
+    }
+    services.LoadFirstScene("Start");
+    services.Loop().RunFrames(3);
+    services.App().OnOpenWithUrl(arguments.value(0));
+    services.Loop().RunFrames(1);
+    auto* screen = qobject_cast<InterfaceImport*>(services.Scenes().CurrentController());
+    QElapsedTimer clock;
+    clock.start();
+    while (screen && !screen->ResultsVisible() && clock.elapsed() < 60000) {
+        services.Loop().RunFrames(1);
+        QThread::msleep(1);
+    }
+    services.Loop().RunFrames(1);
+    std::printf("result %d\n%s", screen ? screen->ResultValue() : -1,
+                screen ? qPrintable(screen->ResultDetails()) : "");
+    QDirIterator it(Files::DataFolder(), {QStringLiteral("image-*")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        std::printf("picture %s\n", qPrintable(QFileInfo(it.next()).fileName()));
+    }
+    std::printf("balls with a picture:");
+    for (int b = 0; services.CageStore().GetNumCages() == 1 &&
+                    b < services.CageStore().GetCage(0)->GetNumberOfBalls();
+         ++b) {
+        if (services.CageStore().GetCage(0)->GetBallAt(b)->HasPicture()) {
+            std::printf(" %d", b + 1);
+        }
+    }
+    std::printf("\n");
+    ReportPeakMemory();
+    return 0;
+}
+[[maybe_unused]] const bool kImportOneFileRegistered =
+    RegisterTestChild("import-one-file", ImportOneFile);
+
+// Decompression bombs and an SVG that names a local picture, in a cage file: each refused by
+// the picture loader, in a fresh process within twice the file's size
+// plus 300 MB of memory; the good picture beside them is stored, and nothing of the local
+// file is in any stored picture.
+TEST(ImportedPictures, BombsAndSvgAreRefusedWithinTheMemoryBound) {
+    TempDataDir dir;
+    const QString secret = dir.File(QStringLiteral("secret.png"));
+    ASSERT_TRUE(Files::WriteBytes(secret, TestPictures::RandomTexture(64, 64, 7, true).EncodeToPNG()));
+    const QList<QByteArray> pictures = {
+        TestPictures::SvgShowing(QUrl::fromLocalFile(secret).toString()),
+        TestPictures::FlatJpeg(45000, 45000, true, false),
+        TestPictures::FlatJpeg(8000, 8000, true),
+        TestPictures::FlatJpeg(20000, 20000, false),
+        TestPictures::RandomTexture(32, 32, 8, true).EncodeToPNG(),
+    };
+    const QByteArray file = CageFileWithPictures(pictures);
+    const QString path = dir.File(QStringLiteral("hostile.vqx"));
+    ASSERT_TRUE(Files::WriteBytes(path, file));
+    const QString folder = dir.File(QStringLiteral("data"));
+    const TestChildRun run = RunTestChild("import-one-file", {path, folder});
+    ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
+    const QString out = run.output;
+    // A picture that is Base64 but no picture the loader takes is left out, as ever without
+    // a warning.
+    EXPECT_TRUE(out.contains(QStringLiteral("result 0\n"))) << out.toStdString();
+    // The 20000 x 20000 picture is decoded scaled down, and the small one as it is.
+    EXPECT_TRUE(out.contains(QStringLiteral("balls with a picture: 4 5\n"))) << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("picture image-")), 4) << out.toStdString();
+    const qint64 boundKilobytes = (2 * file.size() + 300LL * 1024 * 1024) / 1024;
+    EXPECT_GT(run.peakKilobytes, 0);
+    EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    std::printf("import of %lld bytes with hostile pictures: peak %lld MB\n",
+                static_cast<long long>(file.size()),
+                static_cast<long long>(run.peakKilobytes / 1024));
+    RecordProperty("peak_kb", std::to_string(run.peakKilobytes));
 }
 
 TEST(ImportScreen, DetailsAreOneDashLinePerMessage) {

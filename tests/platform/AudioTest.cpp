@@ -5,16 +5,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
 
+#include "TestChild.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioSource.h"
@@ -75,6 +78,41 @@ bool WriteSoundFile(const QString& path, int format, int rate, const std::vector
     const bool ok = sf_writef_short(file, pcm.data(), frames) == frames;
     return sf_close(file) == 0 && ok;
 }
+
+// A long file written a piece at a time: the test never holds all of its samples.
+bool WriteLongSoundFile(const QString& path, int format, int rate, int channels,
+                        sf_count_t frames) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file) {
+        return false;
+    }
+    const sf_count_t piece = 1 << 16;
+    const std::vector<std::int16_t> pcm = Sine(double(piece) / rate, rate,
+                                               std::vector<double>(channels, 0.25));
+    bool ok = true;
+    for (sf_count_t done = 0; done < frames && ok; done += piece) {
+        const sf_count_t n = std::min(piece, frames - done);
+        ok = sf_writef_short(file, pcm.data(), n) == n;
+    }
+    return sf_close(file) == 0 && ok;
+}
+
+// Decodes the sound at arguments[0] as a user sound is played; prints what came out.
+int DecodeOneSound(const QStringList& arguments) {
+    QString error;
+    const std::shared_ptr<AudioClip> clip = AudioClip::DecodeFile(arguments.value(0), &error);
+    std::printf("sound: %lld bytes of samples; %s\n",
+                clip ? static_cast<long long>(clip->Samples().size() * sizeof(std::int16_t)) : 0LL,
+                qPrintable(error));
+    ReportPeakMemory();
+    return 0;
+}
+[[maybe_unused]] const bool kDecodeOneSoundRegistered =
+    RegisterTestChild("decode-one-sound", DecodeOneSound);
 
 class AudioTest : public ::testing::Test {
 protected:
@@ -307,6 +345,57 @@ TEST_F(AudioTest, UnreadableFilesCompleteWithoutAClip) {
     }
     EXPECT_EQ(AudioClip::LoadFromResource("Sounds/Results/no-such-sound"), nullptr);
     EXPECT_EQ(AudioClip::DecodeMemory(QByteArray(), "nothing"), nullptr);
+}
+
+// Decoding stops at a budget of sample bytes, and a declared rate above 192 kHz is refused
+// before anything is decoded: a limit in seconds let a high rate take gigabytes.
+TEST(AudioBudgetTest, SoundsDecodeWithinTheSampleBudget) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    // Bytes of 8-bit samples double when decoded: this file is just over the budget.
+    const sf_count_t overBudgetFrames = AudioClip::MAX_SAMPLE_BYTES / 4 + 300000;
+    const struct {
+        const char* name;
+        int format;
+        int rate;
+        int channels;
+        sf_count_t frames;
+        qint64 decodedBytes;  // 0: refused
+    } cases[] = {
+        {"655350.wav", wav16, 655350, 2, 655350, 0},
+        {"655350.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 655350, 1, 655350, 0},
+        {"192000.wav", wav16, 192000, 2, 19200, 19200 * 4},
+        {"over-budget.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 48000, 2, overBudgetFrames,
+         AudioClip::MAX_SAMPLE_BYTES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteLongSoundFile(path, c.format, c.rate, c.channels, c.frames));
+        QString error;
+        const std::shared_ptr<AudioClip> clip = AudioClip::DecodeFile(path, &error);
+        if (c.decodedBytes == 0) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_TRUE(error.contains(QStringLiteral("sample rate"))) << error.toStdString();
+            continue;
+        }
+        ASSERT_NE(clip, nullptr) << error.toStdString();
+        EXPECT_EQ(qint64(clip->Samples().size() * sizeof(std::int16_t)), c.decodedBytes);
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(clip->SampleRate(), c.rate);
+    }
+
+    // In a process of its own, the refused sound costs next to nothing.
+    const QString bomb = dir.filePath(QStringLiteral("655350.wav"));
+    const TestChildRun run = RunTestChild("decode-one-sound", {bomb});
+    ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("sound: 0 bytes"))) << run.output.toStdString();
+    const qint64 boundKilobytes = (2 * QFileInfo(bomb).size() + 300LL * 1024 * 1024) / 1024;
+    EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    EXPECT_GT(run.peakKilobytes, 0);
+    RecordProperty("peak_kb_655350_hz", std::to_string(run.peakKilobytes));
+    std::printf("655350 Hz sound: peak %lld MB\n", static_cast<long long>(run.peakKilobytes / 1024));
 }
 
 TEST_F(AudioTest, ARequestNobodyHoldsIsDroppedWhenItArrives) {

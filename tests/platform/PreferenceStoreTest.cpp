@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <random>
 #include <thread>
 #include <variant>
 
+#include "TestChild.h"
 #include "TempDataDir.h"
 #include "platform/PreferenceStore.h"
 
@@ -397,6 +400,8 @@ TEST_P(StoreFaultTest, FailedWriteLeavesFileAndMirrorAsTheyWere) {
     const FaultCase& c = GetParam();
     const QString big(300 * 1024, QLatin1Char('x'));  // needs pages the limits do not allow
     StoreWarnings warnings;
+    std::vector<PreferenceStore::Failure> told;
+    store->SetWriteFailureHandler([&told](PreferenceStore::Failure f) { told.push_back(f); });
     {
         FaultInjector fault(c.fault, db, path);
         if (c.inTransaction) {
@@ -418,6 +423,12 @@ TEST_P(StoreFaultTest, FailedWriteLeavesFileAndMirrorAsTheyWere) {
         EXPECT_EQ(store->GetInt(QStringLiteral("n")), 1);
     }
     EXPECT_EQ(warnings.Count(), 1);
+    // Told once, with the reason: a full disk, or an I/O error of no known kind.
+    const PreferenceStore::Failure reason = c.fault == Fault::DiskFull
+                                                ? PreferenceStore::Failure::NoSpace
+                                                : PreferenceStore::Failure::Other;
+    EXPECT_EQ(told, std::vector<PreferenceStore::Failure>{reason});
+    EXPECT_EQ(store->LastWriteFailure(), reason);
     EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
     ExpectStartingData();
     EXPECT_TRUE(store->SetString(QStringLiteral("a"), big));  // writes work again
@@ -487,7 +498,20 @@ TEST(StoreOpenTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
             EXPECT_EQ(asideWal.readAll(), damaged.left(1000));
         }
 
-        EXPECT_EQ(store->Count(), 0);
+        // Garbage holds no rows; the store with three pages gone keeps the rest of its rows.
+        EXPECT_EQ(store->Count(), result.salvagedRows);
+        if (c.garbage) {
+            EXPECT_EQ(result.salvagedRows, 0);
+        } else {
+            EXPECT_GT(result.salvagedRows, 1700);
+            EXPECT_LT(result.salvagedRows, 2000);
+            for (const QString& key : store->Keys()) {
+                const int i = key.section(QLatin1Char('/'), 1, 1).toInt() * 500 +
+                              key.section(QLatin1Char('/'), 3, 3).toInt();
+                ASSERT_EQ(key, CrashKey(i));
+                EXPECT_EQ(store->GetString(key), QStringLiteral("value of a ball, %1").arg(i));
+            }
+        }
         EXPECT_TRUE(store->SetString(QStringLiteral("after"), QStringLiteral("recovery")));
         store.reset();
         store = PreferenceStore::Open(path, &result);
@@ -495,6 +519,183 @@ TEST(StoreOpenTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
         EXPECT_FALSE(result.recovered);
         EXPECT_EQ(store->GetString(QStringLiteral("after")), QStringLiteral("recovery"));
     }
+}
+
+// Rows of a store with long values (overflow pages) among short ones.
+std::vector<std::pair<QString, Stored>> SalvageRows(int count) {
+    std::vector<std::pair<QString, Stored>> rows;
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("cages/%1/balls/%2/%3")
+                                .arg(i / 50)
+                                .arg(i % 50)
+                                .arg(i % 3 == 0 ? QStringLiteral("numberofcopies")
+                                                : QStringLiteral("text"));
+        if (i % 3 == 0) {
+            rows.emplace_back(key, i * 7 - 1000);
+        } else if (i % 97 == 1) {
+            rows.emplace_back(key, QString(6000 + i, QChar(0x4E00 + i % 500)));  // overflows
+        } else {
+            rows.emplace_back(key, QStringLiteral("ball %1 ✓").arg(i));
+        }
+    }
+    return rows;
+}
+
+void WriteRows(PreferenceStore& store, const std::vector<std::pair<QString, Stored>>& rows) {
+    PreferenceStore::Transaction transaction(store);
+    for (const auto& [key, value] : rows) {
+        if (const auto* text = std::get_if<QString>(&value)) {
+            store.SetString(key, *text);
+        } else {
+            store.SetInt(key, std::get<int>(value));
+        }
+    }
+    ASSERT_TRUE(transaction.Commit());
+}
+
+bool Holds(const PreferenceStore& store, const QString& key, const Stored& value) {
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return store.HasKey(key) && store.GetString(key, QStringLiteral("<int>")) == *text;
+    }
+    return store.HasKey(key) && store.GetInt(key, INT_MIN + 1) == std::get<int>(value);
+}
+
+// One page of a closed store overwritten with random bytes, for many pages: the rows of every
+// other page come back exactly, and nothing else does. A row is on the page when its key's
+// bytes are there in the intact file; a long row may also lose an overflow page.
+TEST(StoreSalvageTest, OnePageOverwrittenLosesOnlyTheRowsOnIt) {
+    const auto rows = SalvageRows(3000);
+    int recoveries = 0;
+    int lost = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        TempDataDir dir;
+        const QString path = dir.File(QStringLiteral("prefs.db"));
+        {
+            auto store = PreferenceStore::Open(path);
+            ASSERT_TRUE(store);
+            WriteRows(*store, rows);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray intact = file.readAll();
+        file.close();
+        const int pages = int(intact.size() / 4096);
+        std::mt19937 random(seed);
+        const int page = seed == 1 ? 0 : int(random() % pages);  // page 1 (the header) once
+        QByteArray damaged = intact;
+        for (int b = 0; b < 4096; ++b) {
+            damaged[page * 4096 + b] = char(random() & 0xff);
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        const QByteArray original = intact.mid(page * 4096, 4096);
+        const auto kind = uchar(original.at(page == 0 ? 100 : 0));
+        const bool maybeOverflow = kind != 0x02 && kind != 0x0A && kind != 0x05 && kind != 0x0D;
+        PreferenceStore::OpenResult result;
+        auto store = PreferenceStore::Open(path, &result);
+        ASSERT_TRUE(store);
+        int came = 0;
+        for (const auto& [key, value] : rows) {
+            const bool atRisk = original.contains(key.toUtf8()) ||
+                                (maybeOverflow && std::holds_alternative<QString>(value) &&
+                                 std::get<QString>(value).size() > 1000);
+            if (Holds(*store, key, value)) {
+                ++came;
+            } else {
+                EXPECT_TRUE(atRisk) << "lost " << key.toStdString() << " from page " << page + 1;
+                EXPECT_FALSE(store->HasKey(key)) << "garbled " << key.toStdString();
+            }
+        }
+        EXPECT_EQ(store->Count(), came);  // nothing that was not there
+        if (result.recovered) {
+            ++recoveries;
+            EXPECT_EQ(result.salvagedRows, came);
+            lost += int(rows.size()) - came;
+        }
+    }
+    EXPECT_GT(recoveries, 6);  // most pages hold rows whose loss SQLite notices
+    RecordProperty("recoveries", recoveries);
+    RecordProperty("rows_lost", lost);
+}
+
+// A store damaged while its last transaction is still in the write-ahead log: the rows come
+// back as that transaction left them.
+TEST(StoreSalvageTest, TheLatestTransactionInTheLogComesBack) {
+    TempDataDir dir;
+    const QString path = dir.File(QStringLiteral("prefs.db"));
+    auto rows = SalvageRows(2000);
+    auto store = PreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    WriteRows(*store, rows);
+    store.reset();  // checkpointed into the file
+
+    store = PreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    // Same-length values: only the pages holding them change, never the file's header.
+    for (std::size_t i = 0; i < rows.size(); i += 5) {
+        if (auto* number = std::get_if<int>(&rows[i].second)) {
+            *number += 1;
+        }
+    }
+    WriteRows(*store, rows);
+    const QString copy = dir.File(QStringLiteral("copy.db"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+    store.reset();
+
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(QByteArray(16, 'x'));  // no longer a database, as far as SQLite can tell
+    file.close();
+    PreferenceStore::OpenResult result;
+    store = PreferenceStore::Open(copy, &result);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(result.recovered);
+    EXPECT_EQ(result.salvagedRows, int(rows.size()));
+    for (const auto& [key, value] : rows) {
+        EXPECT_TRUE(Holds(*store, key, value)) << key.toStdString();
+    }
+}
+
+// SQLite pairs a high surrogate with whatever follows when it converts to UTF-8, which ate
+// the next character; unpaired surrogates are stored as U+FFFD instead.
+TEST(StoreTest, LoneSurrogatesNeverChangeTheCharacterAfterThem) {
+    TempDataDir dir;
+    const QString path = dir.File(QStringLiteral("prefs.db"));
+    const struct {
+        const char* name;
+        QString written;
+        QString read;
+    } cases[] = {
+        // Literals are split after each escape: a hex escape would take the next letter.
+        {"high before a letter", QString::fromUtf16(u"a\xD800" u"b"),
+         QString::fromUtf16(u"a\xFFFD" u"b")},
+        {"low alone", QString::fromUtf16(u"a\xDC00" u"b"), QString::fromUtf16(u"a\xFFFD" u"b")},
+        {"high at the end", QString::fromUtf16(u"ab\xD83C"), QString::fromUtf16(u"ab\xFFFD")},
+        {"high before a pair", QString::fromUtf16(u"\xD83C\xD83C\xDFB2!"),
+         QString::fromUtf16(u"\xFFFD\xD83C\xDFB2!")},
+        {"pair reversed", QString::fromUtf16(u"\xDFB2\xD83C."),
+         QString::fromUtf16(u"\xFFFD\xFFFD.")},
+        {"pair kept", QString::fromUtf16(u"\xD83C\xDFB2x"), QString::fromUtf16(u"\xD83C\xDFB2x")},
+    };
+    {
+        auto store = PreferenceStore::Open(path);
+        ASSERT_TRUE(store);
+        for (const auto& c : cases) {
+            ASSERT_TRUE(store->SetString(QLatin1String(c.name), c.written));
+            EXPECT_EQ(store->GetString(QLatin1String(c.name)), c.read) << c.name;
+        }
+        ASSERT_TRUE(store->SetString(QString::fromUtf16(u"key\xD800z"), QStringLiteral("v")));
+    }
+    auto store = PreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    for (const auto& c : cases) {
+        EXPECT_EQ(store->GetString(QLatin1String(c.name)), c.read) << c.name;
+    }
+    EXPECT_EQ(store->GetString(QString::fromUtf16(u"key\xFFFDz")), QStringLiteral("v"));
 }
 
 TEST(StoreOpenTest, UnusableLocationGivesNoStoreAndAnError) {
@@ -512,6 +713,90 @@ TEST(StoreOpenTest, UnusableLocationGivesNoStoreAndAnError) {
         EXPECT_FALSE(result.error.isEmpty());
     }
     EXPECT_TRUE(QFileInfo(dir.File(QStringLiteral("not-a-folder"))).isFile());  // left alone
+}
+
+using Failure = PreferenceStore::Failure;
+
+// Opens the store at arguments[0] as another user when run as root (nothing is read-only to
+// root), tries one write, and says what came of it.
+int OpenStoreAsAnotherUser(const QStringList& arguments) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        return 3;
+    }
+    PreferenceStore::OpenResult result;
+    auto store = PreferenceStore::Open(arguments.value(0), &result);
+    int told = 0;
+    bool wrote = false;
+    if (store) {
+        store->SetWriteFailureHandler([&told](Failure) { ++told; });
+        wrote = store->SetString(QStringLiteral("a"), QStringLiteral("new"));
+    }
+    std::printf("ok=%d readOnly=%d failure=%d a=%s wrote=%d told=%d last=%d\n", int(result.ok),
+                int(result.readOnly), int(result.failure),
+                store ? qPrintable(store->GetString(QStringLiteral("a"))) : "-", int(wrote), told,
+                store ? int(store->LastWriteFailure()) : -1);
+    return 0;
+}
+[[maybe_unused]] const bool kOpenStoreAsAnotherUserRegistered =
+    RegisterTestChild("open-store-as-another-user", OpenStoreAsAnotherUser);
+
+// A folder nobody but its owner may write: made read-only, or, for a test run as root, left
+// to root and opened by another user.
+void MakeReadOnlyForTheChild(const QString& folder) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), geteuid() == 0 ? 0755 : 0555), 0);
+}
+
+TEST(StoreOpenTest, AReadOnlyFolderOpensItsStoreForReadingAndRefusesWrites) {
+    const struct {
+        const char* name;
+        bool withStore;
+        const char* expected;
+    } cases[] = {
+        {"with a store", true,
+         "ok=1 readOnly=1 failure=2 a=old wrote=0 told=1 last=2"},  // 2: Failure::ReadOnly
+        {"without one", false, "ok=0 readOnly=0 failure=2 a=- wrote=0 told=0 last=-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataDir dir;
+        const QString path = dir.File(QStringLiteral("prefs.db"));
+        if (c.withStore) {
+            auto store = PreferenceStore::Open(path);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->SetString(QStringLiteral("a"), QStringLiteral("old")));
+        }
+        MakeReadOnlyForTheChild(dir.Path());
+        const TestChildRun run = RunTestChild("open-store-as-another-user", {path});
+        ::chmod(QFile::encodeName(dir.Path()).constData(), 0700);
+        ASSERT_TRUE(run.finished && !run.crashed) << run.output.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String(c.expected))) << run.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));  // nothing written
+    }
+}
+
+int NoRoomForPages(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    return sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+}
+
+TEST(StoreOpenTest, AStoreThatCannotOpenSaysWhy) {
+    TempDataDir dir;
+    // A folder where the file should be.
+    const QString folder = dir.File(QStringLiteral("prefs.db"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PreferenceStore::OpenResult result;
+    EXPECT_EQ(PreferenceStore::Open(folder, &result), nullptr);
+    EXPECT_EQ(result.failure, Failure::FolderInTheWay);
+    EXPECT_TRUE(QFileInfo(folder).isDir());  // left alone
+
+    // A new store on a full disk: SQLite may not give the file a single page.
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&NoRoomForPages));
+    const QString fresh = dir.File(QStringLiteral("fresh.db"));
+    auto full = PreferenceStore::Open(fresh, &result);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&NoRoomForPages));
+    EXPECT_EQ(full, nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, Failure::NoSpace) << result.error.toStdString();
 }
 
 // Starts a writer of `generation`; answers once it has opened the store and begins writing.

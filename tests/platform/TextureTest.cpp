@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/Files.h"
+#include "platform/PictureHeader.h"
 #include "platform/Texture.h"
 
 namespace {
@@ -24,8 +25,17 @@ void ExpectColorNear(const Color& actual, const Color& expected) {
     EXPECT_NEAR(actual.a, expected.a, 1e-5f);
 }
 
+using TestPictures::FlatJpeg;
 using TestPictures::PngHeaderClaiming;
 using TestPictures::RandomTexture;
+
+QByteArray Bmp(const Texture& texture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    texture.Image().save(&buffer, "BMP");
+    return bytes;
+}
 
 }  // namespace
 
@@ -149,7 +159,7 @@ TEST(TextureTest, BrokenOrHugePicturesGiveNone) {
 TEST(TextureTest, BigPicturesAreDecodedScaledDown) {
     const Texture texture = RandomTexture(64, 32, 9);
     Texture::LoadLimits limits;
-    limits.maxPixels = 512;  // a quarter of the pixels: half of each side
+    limits.maxSide = 32;  // half of the longer side
     const Texture loaded = Texture::LoadImage(texture.EncodeToPNG(), limits);
     ASSERT_FALSE(loaded.IsNull());
     EXPECT_EQ(loaded.Width(), 32);
@@ -157,6 +167,73 @@ TEST(TextureTest, BigPicturesAreDecodedScaledDown) {
 
     limits.maxSourcePixels = 1000;
     EXPECT_TRUE(Texture::LoadImage(texture.EncodeToPNG(), limits).IsNull());
+}
+
+TEST(TextureTest, HeadersTellFormatSizeAndTheWholePictureBuffer) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PictureHeader::Format format;
+        QSize size;
+        qint64 coefficientBytes;
+    } cases[] = {
+        {"png", RandomTexture(7, 3, 1).EncodeToPNG(), PictureHeader::Format::Png, {7, 3}, 0},
+        {"baseline jpeg", FlatJpeg(8000, 8000, false), PictureHeader::Format::Jpeg, {8000, 8000}, 0},
+        // Luma 1000 x 1000 blocks, each chroma 500 x 500, 128 bytes a block.
+        {"progressive jpeg", FlatJpeg(8000, 8000, true), PictureHeader::Format::Jpeg, {8000, 8000},
+         (1000LL * 1000 + 2 * 500LL * 500) * 128},
+        // Odd sizes round up to whole blocks of the sampling unit: 2 x 2 luma, 1 x 1 chroma.
+        {"progressive 17 x 9", FlatJpeg(17, 9, true), PictureHeader::Format::Jpeg, {17, 9},
+         (4LL * 2 + 2 * 2LL * 1) * 128},
+        {"bomb header", FlatJpeg(45000, 45000, true, false), PictureHeader::Format::Jpeg,
+         {45000, 45000}, (5626LL * 5626 + 2 * 2813LL * 2813) * 128},
+        {"jpeg cut before its scan", FlatJpeg(64, 64, false).left(100), PictureHeader::Format::Jpeg,
+         {}, 0},
+        {"svg", TestPictures::SvgShowing(QStringLiteral("file:///etc/hostname")),
+         PictureHeader::Format::None, {}, 0},
+        {"bmp", Bmp(RandomTexture(4, 4, 2)), PictureHeader::Format::None, {}, 0},
+        {"empty", QByteArray(), PictureHeader::Format::None, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureHeader header = PictureHeader::Read(c.bytes);
+        EXPECT_EQ(header.GetFormat(), c.format);
+        EXPECT_EQ(header.Size(), c.size);
+        EXPECT_EQ(header.IsPicture(), c.size.isValid());
+        EXPECT_EQ(header.CoefficientBufferBytes(), c.coefficientBytes);
+    }
+}
+
+// Only PNG and JPEG decode, whatever the plug-ins could read; sizes are checked from the
+// header before a pixel is decoded.
+TEST(TextureTest, OnlyPngAndJpegWithinTheLimitsDecode) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize loaded;  // invalid: refused
+    } cases[] = {
+        {"svg naming a local picture",
+         TestPictures::SvgShowing(QStringLiteral("file:///usr/share/pixmaps/debian-logo.png")), {}},
+        {"bmp", Bmp(RandomTexture(4, 4, 2)), {}},
+        {"45000 x 45000 progressive header", FlatJpeg(45000, 45000, true, false), {}},
+        {"8000 x 8000 progressive: 192 MB of coefficients", FlatJpeg(8000, 8000, true), {}},
+        {"4000 x 3000 progressive", FlatJpeg(4000, 3000, true), {4000, 3000}},
+        {"20000 x 20000 colour", FlatJpeg(20000, 20000, false), {4096, 4096}},
+        {"9000 x 3000 colour: the longer side to 4096", FlatJpeg(9000, 3000, false), {4096, 1365}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Texture loaded = Texture::LoadImage(c.bytes);
+        EXPECT_EQ(loaded.IsNull(), !c.loaded.isValid());
+        if (c.loaded.isValid()) {
+            EXPECT_EQ(QSize(loaded.Width(), loaded.Height()), c.loaded);
+            // Flat mid grey, as the file says.
+            const Color32 pixel = loaded.GetPixel32(loaded.Width() / 2, loaded.Height() / 2);
+            EXPECT_NEAR(pixel.r, 128, 2);
+            EXPECT_NEAR(pixel.g, 128, 2);
+            EXPECT_NEAR(pixel.b, 128, 2);
+        }
+    }
 }
 
 TEST(TextureTest, LoadsAFileByContent) {

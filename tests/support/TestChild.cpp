@@ -1,8 +1,11 @@
 #include "TestChild.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <cstdio>
 
 namespace {
 
@@ -48,4 +51,48 @@ void StartTestChild(QProcess& process, const char* name, const QStringList& argu
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(),
                   QStringList{QStringLiteral("--")} + arguments);
+}
+
+namespace {
+constexpr const char* kPeakPrefix = "drumvolta-child-peak-kb:";
+}  // namespace
+
+TestChildRun RunTestChild(const char* name, const QStringList& arguments, int timeoutMs) {
+    TestChildRun run;
+    QProcess child;
+    StartTestChild(child, name, arguments);
+    if (!child.waitForStarted(10000)) {
+        return run;
+    }
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished(10000);
+        run.output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        return run;
+    }
+    run.finished = true;
+    run.crashed = child.exitStatus() == QProcess::CrashExit;
+    run.exitCode = child.exitCode();
+    run.output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QRegularExpressionMatch peak =
+        QRegularExpression(QString::fromLatin1(kPeakPrefix) + QStringLiteral("(\\d+)"))
+            .match(run.output);
+    if (peak.hasMatch()) {
+        run.peakKilobytes = peak.captured(1).toLongLong();
+    }
+    return run;
+}
+
+void ReportPeakMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) {
+                peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+    }
+    std::printf("\n%s%lld\n", kPeakPrefix, static_cast<long long>(peak));
+    std::fflush(stdout);
 }

@@ -20,3 +20,19 @@ std::optional<int> RunRequestedTestChild();
 // The process inherits the environment, plus `extraEnvironment` ("NAME=value" entries).
 void StartTestChild(QProcess& process, const char* name, const QStringList& arguments,
                     const QStringList& extraEnvironment = {});
+
+// A child run to its end: what it wrote to stdout, and its peak resident memory when its
+// entry reported it with ReportPeakMemory().
+struct TestChildRun {
+    bool finished = false;  // ended by itself within the time
+    bool crashed = false;   // ended by a signal
+    int exitCode = -1;
+    QString output;
+    qint64 peakKilobytes = -1;
+};
+TestChildRun RunTestChild(const char* name, const QStringList& arguments, int timeoutMs = 120000);
+
+// Writes this process's peak resident memory since it started to stdout, for RunTestChild.
+// The kernel's resource usage would not do: it carries the parent's size over through fork
+// and exec.
+void ReportPeakMemory();

@@ -30,6 +30,16 @@ void AppendChunk(QByteArray& png, const QByteArray& typeAndData) {
     AppendBigEndian(png, Crc32(typeAndData));
 }
 
+void AppendSegment(QByteArray& jpeg, char marker, const QByteArray& data) {
+    const int length = int(data.size()) + 2;
+    jpeg.append(char(0xFF)).append(marker);
+    jpeg.append(char(length >> 8)).append(char(length & 0xFF)).append(data);
+}
+
+void Append16(QByteArray& bytes, int value) {
+    bytes.append(char((value >> 8) & 0xFF)).append(char(value & 0xFF));
+}
+
 }  // namespace
 
 Texture RandomTexture(int width, int height, unsigned seed, bool opaque) {
@@ -66,6 +76,49 @@ QByteArray Jpeg(const QImage& image, int quality) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", quality);
     return bytes;
+}
+
+QByteArray FlatJpeg(int width, int height, bool progressive, bool withScan) {
+    QByteArray jpeg("\xFF\xD8", 2);
+    AppendSegment(jpeg, char(0xDB), QByteArray(1, '\0') + QByteArray(64, '\1'));
+    QByteArray frame(1, char(8));
+    Append16(frame, height);
+    Append16(frame, width);
+    frame.append(char(3));
+    frame.append(QByteArray("\x01\x22\x00\x02\x11\x00\x03\x11\x00", 9));  // Y 2x2, Cb, Cr
+    AppendSegment(jpeg, progressive ? char(0xC2) : char(0xC0), frame);
+    // One DC table and one AC table, each with the single code "0": DC difference 0, and
+    // end of block.
+    const QByteArray oneCode = QByteArray(1, '\1') + QByteArray(15, '\0') + QByteArray(1, '\0');
+    AppendSegment(jpeg, char(0xC4), QByteArray(1, '\x00') + oneCode + QByteArray(1, '\x10') + oneCode);
+    // All three components in the first scan; progressive: the DC coefficients only.
+    QByteArray scan("\x03\x01\x00\x02\x00\x03\x00", 7);
+    scan.append(progressive ? QByteArray("\x00\x00\x00", 3) : QByteArray("\x00\x3F\x00", 3));
+    AppendSegment(jpeg, char(0xDA), scan);
+    if (withScan) {
+        const qint64 mcus = qint64((width + 15) / 16) * qint64((height + 15) / 16);
+        // Six blocks a unit; a bit each for a DC-only scan, two (DC, end of block) otherwise.
+        const qint64 bits = mcus * 6 * (progressive ? 1 : 2);
+        jpeg.append(QByteArray(bits / 8, '\0'));
+        if (bits % 8 != 0) {
+            jpeg.append(char(0xFF >> (bits % 8)));  // pad with ones, as encoders do
+        }
+    }
+    jpeg.append("\xFF\xD9", 2);
+    return jpeg;
+}
+
+QByteArray SvgShowing(const QString& href, int width, int height) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%2\">\n"
+               "  <image x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" xlink:href=\"%3\"/>\n"
+               "</svg>\n")
+        .arg(width)
+        .arg(height)
+        .arg(href)
+        .toUtf8();
 }
 
 QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {

@@ -159,7 +159,9 @@ const QStringList kAppIds = {"AboutThanks",
 
 // Ids whose text the code makes rather than reads as it stands in a table.
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
-// folder in use, and the cage file's size and text limits.
+// folder in use, the cage file's size and text limits, the picture framing's save error and
+// desktop zoom hint, and what the app tells about its store (damaged, read-only, full, or
+// not to be opened at all).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -170,7 +172,22 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "TemplateImportWarningBallTextCut",
                                     "TemplateImportWarningCopiesSet",
                                     "TemplateImportWarningNameCut",
-                                    "TemplateImportWarningSoundNameCut"};
+                                    "TemplateImportWarningSoundNameCut",
+                                    "ErrorSavingImage",
+                                    "PictureDescriptionZoomDesktop",
+                                    "StoreChangeNotKeptNoSpace",
+                                    "StoreChangeNotKeptOther",
+                                    "StoreChangeNotKeptReadOnly",
+                                    "StoreErrorDamaged",
+                                    "StoreErrorFolderInTheWay",
+                                    "StoreErrorNoSpace",
+                                    "StoreErrorOther",
+                                    "StoreErrorReadOnly",
+                                    "StoreErrorTitle",
+                                    "StoreNoSpaceNotice",
+                                    "StoreReadOnlyNotice",
+                                    "StoreRecovered",
+                                    "StoreRecoveredNone"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 
 #include "TempDataDir.h"
@@ -82,6 +83,46 @@ TEST(ToolsTest, PictureFileNames) {
 
     EXPECT_EQ(Tools::GetSmallImageFileNameFromBigImageFilename(QStringLiteral("/a.b/pic.png")),
               QStringLiteral("/a.b/pic_small.png"));
+}
+
+TEST(ToolsTest, ANewPicturePairTakesTheFirstNameNoFileHolds) {
+    TempDataDir data;
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(Tools::GetUnusedImageFilePaths(when).big, Tools::GetImageFilePathUsingDate(-1, when).big);
+    ASSERT_TRUE(Files::WriteBytes(Tools::GetImageFilePathUsingDate(-1, when).big, "taken"));
+    EXPECT_EQ(Tools::GetUnusedImageFilePaths(when).big, Tools::GetImageFilePathUsingDate(0, when).big);
+    // A lone small file holds its name too.
+    ASSERT_TRUE(Files::WriteBytes(Tools::GetImageFilePathUsingDate(0, when).small, "taken"));
+    const Tools::ImageFilePaths next = Tools::GetUnusedImageFilePaths(when);
+    EXPECT_EQ(next.big, Tools::GetImageFilePathUsingDate(1, when).big);
+    EXPECT_EQ(next.small, Tools::GetImageFilePathUsingDate(1, when).small);
+}
+
+TEST(ToolsTest, SavedPicturePairsNeverShareFilesAndFailuresLeaveNone) {
+    TempDataDir data;
+    const QString first = Tools::SavePicturePair(Filled(8, 8, kRed), Filled(2, 2, kRed));
+    const QString second = Tools::SavePicturePair(Filled(8, 8, kBlue), Filled(2, 2, kBlue));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Texture::LoadImageFile(first).GetPixel32(4, 4), kRed);
+    EXPECT_EQ(Texture::LoadImageFile(Tools::GetSmallImageFileNameFromBigImageFilename(first))
+                  .GetPixel32(1, 1),
+              kRed);
+    EXPECT_EQ(Texture::LoadImageFile(second).GetPixel32(4, 4), kBlue);
+
+    // The big picture written and the small one refused: the big one goes again.
+    const QStringList before = QDir(data.Path()).entryList(QDir::Files);
+    EXPECT_EQ(Tools::SavePicturePair(Filled(8, 8, kGreen), Texture()), QString());
+    EXPECT_EQ(QDir(data.Path()).entryList(QDir::Files), before);
+
+    // A data folder that cannot hold files (a file stands where its parent should be).
+    ASSERT_TRUE(Files::WriteBytes(data.File(QStringLiteral("blocker")), "x"));
+    Files::SetDataFolder(data.File(QStringLiteral("blocker/pictures")));
+    EXPECT_EQ(Tools::SavePicturePair(Filled(8, 8, kGreen), Filled(2, 2, kGreen)), QString());
+    QStringList after = QDir(data.Path()).entryList(QDir::Files);
+    after.removeOne(QStringLiteral("blocker"));
+    EXPECT_EQ(after, before);
 }
 
 TEST(ToolsTest, DeleteImageFileRemovesBothFiles) {

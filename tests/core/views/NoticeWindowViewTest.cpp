@@ -10,6 +10,7 @@
 #include "QmlWarningCollector.h"
 #include "ViewHarness.h"
 #include "core/NoticeWindow.h"
+#include "core/StoreMessages.h"
 #include "platform/Fonts.h"
 #include "text/PelmoraLanguage.h"
 
@@ -65,6 +66,50 @@ TEST(NoticeWindowView, FolderInUseSaysWhyShowsTheFolderAndCloses) {
                                                 QString::fromLatin1(c.name) +
                                                 QStringLiteral(".png")));
 
+        const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000));
+        EXPECT_EQ(warnings.Warnings(), QStringList());
+    }
+}
+
+// A store that cannot be opened at all: the same window says why, in the device's language,
+// with the data folder.
+TEST(NoticeWindowView, StoreFailureSaysWhyShowsTheFolderAndCloses) {
+    struct Case {
+        const char* name;
+        PreferenceStore::Failure failure;
+        PelmoraLanguage language;
+        const char* message;
+    } const cases[] = {
+        {"folder-en", PreferenceStore::Failure::FolderInTheWay, PelmoraLanguage::English,
+         "There is a folder where the app keeps its data file."},
+        {"read-only-de", PreferenceStore::Failure::ReadOnly, PelmoraLanguage::German,
+         "In den Datenordner kann nicht geschrieben werden: Der Speicher ist schreibgeschützt "
+         "oder die App darf dort nicht schreiben."},
+        {"no-space-ja", PreferenceStore::Failure::NoSpace, PelmoraLanguage::Japanese,
+         "ディスクがいっぱいで、アプリのデータを保存する場所がありません。"},
+    };
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    Fonts::Load();
+    const QString folder = QStringLiteral("/media/usb/<b>Drumvolta</b>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlWarningCollector warnings;
+        const auto engine = NoticeWindow::ShowStoreFailure(c.failure, folder, c.language);
+        ASSERT_TRUE(engine);
+        auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(TextOf(window, "noticeHeading"), StoreMessages::OpenFailureTitle(c.language));
+        EXPECT_EQ(TextOf(window, "noticeMessage"), QString::fromUtf8(c.message));
+        EXPECT_EQ(TextOf(window, "noticeFolder"), folder);
+        window->grabWindow().save(QDir(ViewHarness::ShotsFolder())
+                                      .filePath(QStringLiteral("notice-store-failure-") +
+                                                QString::fromLatin1(c.name) +
+                                                QStringLiteral(".png")));
+        auto* close = window->findChild<QQuickItem*>(QStringLiteral("noticeClose"));
+        ASSERT_NE(close, nullptr);
         const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000));

@@ -1,0 +1,141 @@
+// Opening the cage editor on a cage of 500 balls in the app's real window: from the request
+// for the "EditCage" scene to the first frame on the screen (the view, the screen's start with
+// its 500 rows, the list's first layout and the render).
+
+#include <benchmark/benchmark.h>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
+#include "core/AppServices.h"
+#include "core/DrumvoltaApp.h"
+#include "editing/InterfaceEditCage.h"
+#include "device/PelmoraToast.h"
+#include "platform/Behaviour.h"
+#include "platform/FilePicker.h"
+#include "platform/Fonts.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/SpriteImageProvider.h"
+#include "tools/Tools.h"
+
+Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
+
+namespace {
+
+struct EditorApp {
+    EditorApp() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        Fonts::Load();
+        AppServices::Options options;
+        options.dataFolder = folder.path();
+        options.seed = 1;
+        options.audioDevice = AudioDevice::Kind::Null;
+        services = std::make_unique<AppServices>(options);
+        // A screen without a view, to leave the editor for between two openings.
+        services->Scenes().Register(QStringLiteral("Rest"), [] { return new Behaviour(); });
+
+        // 500 balls, every tenth with a picture.
+        QImage thumbnail(128, 128, QImage::Format_RGB32);
+        thumbnail.fill(Qt::darkCyan);
+        UserCage::BallList balls;
+        for (int i = 0; i < 500; ++i) {
+            QString picture;
+            if (i % 10 == 0) {
+                const Tools::ImageFilePaths paths = Tools::GetImageFilePathUsingDate(i);
+                thumbnail.save(paths.big);
+                thumbnail.save(paths.small);
+                picture = paths.big;
+            }
+            balls.append(std::make_shared<UserCageBall>(
+                QStringLiteral("Ball number %1").arg(i + 1), Tools::GetDefaultOptionColour(i),
+                picture, nullptr, ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
+        }
+        services->CageStore().AddNewCage(std::make_shared<UserCage>(
+            QStringLiteral("Five hundred"), balls, QString(), QStringLiteral("FFFFFF")));
+        services->App().SetLastSelectedCageIndex(0);
+
+        services->LoadFirstScene(QStringLiteral("Rest"));
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
+        engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
+        engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
+        engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
+        SpriteImageProvider::Install(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
+        window = engine.rootObjects().isEmpty()
+                     ? nullptr
+                     : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        if (window) {
+            Screen::SetSize(window->width(), window->height());
+            window->show();
+            NextFrame();
+        }
+    }
+
+    // Runs the app's frame and waits for the window to show it; false when none came.
+    bool NextFrame() {
+        QEventLoop wait;
+        bool swapped = false;
+        const QMetaObject::Connection done =
+            QObject::connect(window, &QQuickWindow::frameSwapped, &wait, [&] {
+                swapped = true;
+                wait.quit();
+            });
+        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+        services->Loop().Tick(1.0 / 60.0);
+        window->update();
+        wait.exec();
+        QObject::disconnect(done);
+        return swapped;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<AppServices> services;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+void BM_OpenCageEditor500(benchmark::State& state) {
+    // The app's services are one per process: each run has its own, gone at its end.
+    EditorApp app;
+    if (!app.window) {
+        state.SkipWithError("no window for the app's views");
+        return;
+    }
+    for (auto _ : state) {
+        app.services->Scenes().LoadSceneNow(QStringLiteral("EditCage"));
+        // The screen starts in its first frame; the rows reach the list and the screen.
+        if (!app.NextFrame()) {
+            state.SkipWithError("the editor's first frame did not come");
+            return;
+        }
+        state.PauseTiming();
+        auto* editor =
+            qobject_cast<InterfaceEditCage*>(app.services->Scenes().CurrentController());
+        if (!editor || editor->BallListItems().size() != 500) {
+            state.SkipWithError("the editor did not show the cage");
+            return;
+        }
+        app.services->Scenes().LoadSceneNow(QStringLiteral("Rest"));
+        app.NextFrame();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenCageEditor500)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+// A piece of slow work run on the thread pool, shared between the worker and the routine on
+// the main thread that waits for it (`WaitUntil([task] { return task->IsDone(); })`). The
+// work must not touch objects of the main thread.
+//
+// A waiting side that goes away first calls Abandon(): the result, once there, is handed to
+// `discard` (on whichever thread comes last) instead of being dropped silently, so work that
+// wrote files can remove them.
+template <typename Result>
+class WorkerTask {
+public:
+    using Work = std::function<Result()>;
+    using Discard = std::function<void(Result&)>;
+
+    static std::shared_ptr<WorkerTask> Start(Work work, Discard discard = {}) {
+        auto task = std::shared_ptr<WorkerTask>(new WorkerTask(std::move(discard)));
+        QThreadPool::globalInstance()->start([task, work = std::move(work)] {
+            Result result = work();
+            std::lock_guard lock(task->mutex);
+            if (task->abandoned) {
+                if (task->discard) {
+                    task->discard(result);
+                }
+            } else {
+                task->result = std::move(result);
+            }
+            task->done.store(true, std::memory_order_release);
+        });
+        return task;
+    }
+
+    bool IsDone() const { return done.load(std::memory_order_acquire); }
+
+    // The result, once; empty before the work is done or after it was taken.
+    std::optional<Result> Take() {
+        std::lock_guard lock(mutex);
+        std::optional<Result> taken = std::move(result);
+        result.reset();
+        return taken;
+    }
+
+    // Nobody will take the result: discard it now if it is there, or when it comes.
+    void Abandon() {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+        if (result && discard) {
+            discard(*result);
+        }
+        result.reset();
+    }
+
+private:
+    explicit WorkerTask(Discard discard) : discard(std::move(discard)) {}
+
+    std::mutex mutex;
+    std::atomic<bool> done{false};
+    bool abandoned = false;
+    std::optional<Result> result;
+    Discard discard;
+};
