@@ -86,7 +86,7 @@ TEST_F(OverlayChooseSoundView, TheUserTabShowsTheChosenRowAndAddsAPickedFile) {
 
     QQuickItem* list = Item(QStringLiteral("soundList"));
     ASSERT_NE(list, nullptr);
-    list->setProperty("contentY", -list->property("topMargin").toReal());
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     Settle();
     auto* markup = Item(QStringLiteral("soundName0"));
     ASSERT_NE(markup, nullptr);
@@ -101,8 +101,7 @@ TEST_F(OverlayChooseSoundView, TheUserTabShowsTheChosenRowAndAddsAPickedFile) {
     EXPECT_FALSE(chooser->SoundToggles()[10]->IsOn());
 
     // The add button opens the window's file dialog for sound files.
-    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() +
-                                      list->property("bottomMargin").toReal());
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
     Settle();
     ASSERT_TRUE(view.Click(QStringLiteral("addSoundButton")));
     Settle();
