@@ -109,6 +109,8 @@ Item {
             wrapMode: Text.Wrap
             fontSizeMode: Text.Fit
             minimumPixelSize: 14
+            // A text too long even at the smallest size ends in an ellipsis on the label.
+            elide: Text.ElideRight
             font.pixelSize: 72
             font.family: Theme.titleFamily
             // Over a picture the text keeps an edge of the colour it stands on.
