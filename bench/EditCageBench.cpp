@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -23,9 +22,7 @@
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "editing/InterfaceEditCage.h"
-#include "device/PelmoraToast.h"
 #include "platform/Behaviour.h"
-#include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -70,10 +67,6 @@ struct EditorApp {
 
         services->LoadFirstScene(QStringLiteral("Rest"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
-        engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
-        engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
-        engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
         SpriteImageProvider::Install(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
         window = engine.rootObjects().isEmpty()

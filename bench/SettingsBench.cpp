@@ -8,7 +8,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -49,7 +48,6 @@ void BM_ChangeLanguage(benchmark::State& state) {
     (void)styled;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.rootContext()->setContextProperty(QStringLiteral("app"), &services.App());
     QQmlComponent component(&engine,
                             QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/screens/SettingsView.qml")));
     std::unique_ptr<QObject> view(component.createWithInitialProperties(

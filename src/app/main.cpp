@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -22,13 +21,9 @@
 #include "core/StoreMessages.h"
 #include "core/Scenes.h"
 #include "files/FileOpenHelper.h"
-#include "device/DesktopShareSheet.h"
-#include "device/SharePanelController.h"
-#include "platform/FilePicker.h"
 #include "platform/Files.h"
 #include "platform/SpriteImageProvider.h"
 #include "platform/SingleInstance.h"
-#include "device/PelmoraToast.h"
 #include "platform/BackKeyFilter.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
@@ -166,13 +161,7 @@ int main(int argc, char* argv[]) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.rootContext()->setContextProperty(QStringLiteral("app"), &services.App());
-    engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services.Scenes());
-    engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services.Picker());
-    engine.rootContext()->setContextProperty(QStringLiteral("sharePanel"),
-                                             DesktopShareSheet::Default()->Panel());
     SpriteImageProvider::Install(engine);
-    engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services.Toast());
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;

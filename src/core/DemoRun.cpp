@@ -20,7 +20,10 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "screens/InterfaceAbout.h"
+#include "screens/InterfaceFeedback.h"
 #include "screens/InterfaceSettings.h"
+#include "text/TextProvider.h"
 #include "spin/InterfaceSpin.h"
 
 #include <cmath>
@@ -224,6 +227,7 @@ Routine DemoRun::Walk() {
     }
     co_await FastCages();
     co_await SettingsInAnotherLanguage();
+    co_await InformationScreens();
     finished = true;
     Application::Quit();
 }
@@ -317,4 +321,54 @@ Routine DemoRun::SettingsInAnotherLanguage() {
     if (StockCageManager* stock = StockCageManager::Instance()) {
         stock->Initialize();
     }
+}
+
+Routine DemoRun::InformationScreens() {
+    const auto settingsStarted = [] {
+        InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS);
+        return settings && settings->HasStarted();
+    };
+    PelmoraApp::LoadAppScene(Scenes::SETTINGS);
+    co_await WaitUntil(settingsStarted);
+    if (InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS)) {
+        settings->ClickAbout();
+    }
+    co_await WaitUntil([] {
+        InterfaceAbout* about = Screen<InterfaceAbout>(Scenes::ABOUT);
+        return about && about->HasStarted();
+    });
+    co_await Shot(QStringLiteral("about"));
+    // The licence of the framework the app is built on, in the details sheet.
+    if (InterfaceAbout* about = Screen<InterfaceAbout>(Scenes::ABOUT)) {
+        const QString qt = TextProvider::GetText(QStringLiteral("AboutContentQt"));
+        for (AboutBlockController* block : about->Manager()->BlockControllers()) {
+            if (block->Text().startsWith(qt)) {
+                block->OnClick();
+                break;
+            }
+        }
+    }
+    co_await Shot(QStringLiteral("about-qt-licence"));
+    if (InterfaceAbout* about = Screen<InterfaceAbout>(Scenes::ABOUT)) {
+        about->Manager()->CloseDetailsOverlay();
+        about->OnClickBack();
+    }
+    co_await WaitUntil(settingsStarted);
+
+    // The feedback screen, as the start screen's heart opens it; back leaves the heart there.
+    if (PelmoraApp* app = PelmoraApp::Instance()) {
+        app->LoadFeedbackScene();
+    }
+    co_await WaitUntil([] {
+        InterfaceFeedback* feedback = Screen<InterfaceFeedback>(Scenes::FEEDBACK_SCENE_NAME);
+        return feedback && feedback->HasStarted();
+    });
+    co_await Shot(QStringLiteral("feedback"));
+    if (InterfaceFeedback* feedback = Screen<InterfaceFeedback>(Scenes::FEEDBACK_SCENE_NAME)) {
+        feedback->OnClickBack();
+    }
+    co_await WaitUntil([] {
+        InterfaceStart* start = Screen<InterfaceStart>(Scenes::START);
+        return start && start->HasStarted();
+    });
 }

@@ -32,6 +32,7 @@ private:
     QString WriteDemoPhoto();
     Routine FastCages();
     Routine SettingsInAnotherLanguage();
+    Routine InformationScreens();
 
     QString folder;
     QTemporaryDir photoFolder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QString>
 
@@ -11,6 +13,8 @@
 // A yes/no question; showing and hiding it is the asking screen's.
 class DialogYesNoController : public PopUpController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The asking screen makes its question")
     Q_PROPERTY(QString message READ Message NOTIFY contentChanged)
     Q_PROPERTY(QString yesText READ YesText NOTIFY contentChanged)
     Q_PROPERTY(QString noText READ NoText NOTIFY contentChanged)

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
+import Drumvolta
 
 // The yes/no question (DialogYesNoController): the message over a dimmed screen, "yes" as the
 // main action in the asking screen's colour, "no" beside it. Place it over the whole screen.
 Item {
     id: root
 
-    required property QtObject controller
+    required property DialogYesNoController controller
 
     anchors.fill: parent
     // Stays up while the dim layer fades out after the answer.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 
@@ -37,7 +38,7 @@ Item {
         layer.enabled: true
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(480, 480)
+        layer.textureSize: "480x480"
 
         Shape {
             // The stand: two legs and a foot.
@@ -81,7 +82,7 @@ Item {
                 color: modelData.c
                 border.width: 2
                 border.color: Qt.darker(modelData.c, 1.25)
-                property real bob: 0
+                property real bob
 
                 Rectangle {
                     // The shine.

@@ -10,6 +10,7 @@
 #include "files/UserCageImporterExporter.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
+#include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
@@ -139,12 +140,18 @@ void DrumvoltaApp::GetShareInfo(const QString& result, QString& shareText, QStri
 }
 
 QList<AboutBlock> DrumvoltaApp::GetAppAboutBlocks() const {
-    const AboutBlock titleFont(QStringLiteral("· Luckiest Guy font"),
-                               TextProvider::GetApache20LicenseText(
-                                   QStringLiteral("Copyright the Luckiest Guy project authors")));
+    QList<AboutBlock> extra;
+    // The title font is embedded only when the build found it (scripts/setup fetches it).
+    if (Fonts::IsAvailable(Fonts::TITLE_FAMILY)) {
+        // Its licence file as the font comes with it: the Apache License with its notice.
+        extra.append(AboutBlock(TextProvider::GetText(QStringLiteral("AboutContentLuckiestGuy")),
+                                QStringLiteral("Luckiest Guy\n\n") +
+                                    TextProvider::GetLicenseFileText(
+                                        QStringLiteral("luckiest-guy.txt"))));
+    }
     return TextProvider::GetAboutBlocks(TextProvider::GetText(QStringLiteral("AppName")),
                                         TextProvider::GetText(QStringLiteral("AboutThanks")),
-                                        {titleFont});
+                                        extra);
 }
 
 QColor DrumvoltaApp::BackgroundQColor() const {

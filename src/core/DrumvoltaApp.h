@@ -78,6 +78,9 @@ public:
     bool TargetIncludesChildren() const override { return false; }
     bool AppUsesBanner() const override { return true; }
     bool AllowPersonalizedAds() const override { return true; }
+    // The debug log (the run's random seed and the app's own notes, nothing of the user's)
+    // is offered on the About screen, so that a bug report can carry it.
+    bool IsDebugLogEnabled() const override { return true; }
 
     QColor BackgroundQColor() const;
 

@@ -70,7 +70,8 @@ Item {
         layer.enabled: visible
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
+        layer.textureSize.width: Math.ceil(width * 2)
+        layer.textureSize.height: Math.ceil(height * 2)
 
         Shape {
             width: 24

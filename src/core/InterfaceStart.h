@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 
 #include "core/InterfaceScene.h"
@@ -8,10 +10,12 @@
 // The start screen: play, settings and the feedback heart.
 class InterfaceStart : public InterfaceScene {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are made by the scene manager")
     Q_PROPERTY(QColor backgroundColor READ BackgroundColor NOTIFY appearanceChanged)
     Q_PROPERTY(QColor panelColor READ PanelColor NOTIFY appearanceChanged)
     Q_PROPERTY(bool feedbackHeartVisible READ FeedbackHeartVisible NOTIFY appearanceChanged)
-    Q_PROPERTY(QObject* cover READ Cover CONSTANT)
+    Q_PROPERTY(StartCoverController* cover READ Cover CONSTANT)
 public:
     explicit InterfaceStart(QObject* parent = nullptr);
 
@@ -24,7 +28,7 @@ public:
     // Run once per app run by the start cover: consent first, then the start screen or,
     // when the user turned it off, straight on to the cage list.
     void ProcessInitialRedirects(StartCoverController* startCoverController);
-    QObject* Cover() const { return cover; }
+    StartCoverController* Cover() const { return cover; }
 
     QColor BackgroundColor() const { return backgroundColor; }
     QColor PanelColor() const { return panelColor; }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
@@ -39,7 +40,10 @@ T.ItemDelegate {
         }
     }
 
-    contentItem: Item {
+    // Given by id: the row's height is read from its text column.
+    contentItem: content
+    Item {
+        id: content
         Rectangle {
             id: swatch
             anchors.left: parent.left
@@ -47,13 +51,13 @@ T.ItemDelegate {
             width: visible ? 40 : 0
             height: 40
             radius: 20
-            visible: control.swatchColor.a > 0 || control.picture.toString() !== ""
+            visible: control.swatchColor.a > 0 || String(control.picture) !== ""
             color: control.swatchColor.a > 0 ? control.swatchColor : Theme.surfaceVariant
             clip: true
 
             Image {
                 anchors.fill: parent
-                visible: control.picture.toString() !== ""
+                visible: String(control.picture) !== ""
                 source: control.picture
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true

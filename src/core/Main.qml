@@ -20,11 +20,18 @@ ApplicationWindow {
     minimumHeight: 420
     visible: true
     title: "Drumvolta"
-    color: app ? app.backgroundColor : "#009688"
+    color: DrumvoltaApp.backgroundColor
     // Stock controls (text fields, switches, sliders) take the app's colour too.
     Material.theme: Material.Light
     Material.accent: Theme.background
     Material.primary: Theme.background
+
+    Binding {
+        // Every view's look follows the app's background colour.
+        target: Theme
+        property: "background"
+        value: DrumvoltaApp.backgroundColor
+    }
 
     Item {
         id: content
@@ -40,15 +47,15 @@ ApplicationWindow {
             anchors.fill: parent
 
             function show() {
-                if (sceneManager.view.toString() === "") {
+                if (String(SceneManager.view) === "") {
                     source = "";
                     return;
                 }
-                setSource(sceneManager.view, { "controller": sceneManager.controller });
+                setSource(SceneManager.view, { "controller": SceneManager.controller });
             }
 
             Connections {
-                target: sceneManager
+                target: SceneManager
                 // Views let go of the old controller before it is destroyed.
                 function onSceneAboutToChange() { sceneView.source = ""; }
                 function onSceneChanged() { sceneView.show(); }
@@ -66,7 +73,7 @@ ApplicationWindow {
             // The fade between screens, in the app's background colour.
             anchors.fill: parent
             color: window.color
-            opacity: app ? app.fadeOpacity : 0
+            opacity: DrumvoltaApp.fadeOpacity
             visible: opacity > 0
         }
 
@@ -75,12 +82,11 @@ ApplicationWindow {
             // toast may answer what was tapped on it.
             objectName: "sharePanel"
             anchors.fill: parent
-            controller: typeof sharePanel !== "undefined" ? sharePanel : null
+            controller: SharePanelController
         }
 
         ToastView {
-            // "toast" is the app's toast service; typeof keeps a window without it quiet.
-            source: typeof toast !== "undefined" ? toast : null
+            source: PelmoraToast
         }
     }
 
@@ -89,10 +95,10 @@ ApplicationWindow {
         id: pickerDialog
         objectName: "pickerDialog"
         title: "Drumvolta"
-        nameFilters: typeof filePicker !== "undefined" ? filePicker.nameFilters : []
-        onAccepted: filePicker.Chosen(selectedFile)
-        onRejected: filePicker.Cancelled()
+        nameFilters: FilePicker.nameFilters
+        onAccepted: FilePicker.Chosen(selectedFile)
+        onRejected: FilePicker.Cancelled()
         // The picker opens it, once it knows that it can be shown.
-        Component.onCompleted: if (typeof filePicker !== "undefined") filePicker.AttachDialog(pickerDialog)
+        Component.onCompleted: FilePicker.AttachDialog(pickerDialog)
     }
 }

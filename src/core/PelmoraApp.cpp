@@ -1,9 +1,8 @@
 #include "core/PelmoraApp.h"
 
-#include <QUrl>
-#include <QUrlQuery>
 
 #include "audio/PelmoraAudioManager.h"
+#include "core/AppAddresses.h"
 #include "core/AppFeatures.h"
 #include "core/InterfaceScene.h"
 #include "files/FileOpenHelper.h"
@@ -30,10 +29,6 @@ QString& VersionOverride() {
     static QString versionOverride;
     return versionOverride;
 }
-
-// Where the app's page in the phone's store and the maker's pages live.
-const QString kStoreAddress = QStringLiteral("https://play.google.com");
-const QString kMakerAddress = QStringLiteral("https://www.pelmora.es");
 
 PreferenceStore* Store() {
     PreferenceStore* store = PreferenceStore::Instance();
@@ -133,8 +128,8 @@ void PelmoraApp::Start() {
     }
     SetVersion(current);
 
-    // 3.
-    umpManager = UmpManager();
+    // 3. Over the consent service installed now (the build's own unless a test put another).
+    umpManager = std::make_unique<UmpManager>();
 
     // 4-5. Languages: the app's list, then the current one (written back at once).
     std::unique_ptr<AppFeatures> features = PelmoraTools::CreateSpecificAppFeatures();
@@ -310,18 +305,16 @@ void PelmoraApp::LoadKnowOurAppsScene(const QString& sceneToReturn) {
 }
 
 QString PelmoraApp::GetAppShareLink() const {
-    QUrl url(kStoreAddress);
-    url.setPath(QStringLiteral("/store/apps/details"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("id"), GetAndroidPackageName());
-    url.setQuery(query);
-    return url.toString();
+    return AppAddresses::StorePage(GetAndroidPackageName());
 }
 
-QString PelmoraApp::GetAppRateLink() const { return GetAppShareLink(); }
+QString PelmoraApp::GetAppRateLink() const {
+    // A desktop build is not in the phone store: its users rate it on its project page.
+    return AppAddresses::ProjectPage(GetAppUrlPart());
+}
 
 QString PelmoraApp::GetPrivacyPolicyUrl() const {
-    return kMakerAddress + QStringLiteral("/app/") + GetAppUrlPart() + QStringLiteral("#privacy");
+    return AppAddresses::PrivacyPolicy(GetAppUrlPart());
 }
 
 // ---- debug log ----

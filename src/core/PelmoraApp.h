@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -113,7 +114,12 @@ public:
     void ManageStartCover(std::function<void(StartCoverController*)> callback);
     void HideStartCover();
 
-    const UmpManager& GetUmpManager() const { return umpManager; }
+    // The consent manager, made at the start; none before it.
+    UmpManager* GetUmpManager() const { return umpManager.get(); }
+
+    // The picture of the feedback screen: the name of one of the views' icons.
+    QString ImageFeedback() const { return imageFeedback; }
+    void SetImageFeedback(const QString& icon) { imageFeedback = icon; }
 
     void AddLineToLog(const QString& message);
     QString GetLogContents() const;
@@ -152,7 +158,9 @@ public:
     virtual bool ShouldShowBannerNow() const { return false; }
     virtual QString GetAdMobAppId() const { return QString(); }
     virtual void InitializeAds() {}
-    virtual QStringList GetAppList() const { return {}; }
+    // The entries of the apps screen: a text (QString) or one of the maker's apps
+    // (AppInfo::AppId).
+    virtual QVariantList GetAppList() const { return {}; }
     virtual QString GetIosAppId() const { return QString(); }
     virtual QString GetAndroidPackageName() const { return QString(); }
     virtual QString GetAppColor() const = 0;
@@ -189,8 +197,9 @@ private:
     QString sceneToReturnFromApps;
     QPointer<InterfaceScene> currentInterfaceScene;
     QPointer<StartCoverController> startCover;
+    QString imageFeedback = QStringLiteral("heart");
     bool firstTimeStartCover = true;
-    UmpManager umpManager;
+    std::unique_ptr<UmpManager> umpManager;
     std::unique_ptr<SceneTransition> currentSceneTransition;
     QList<SceneTransition> fadeSceneTransitions;
     FadeOverlay::Template fadeInTemplate;

@@ -9,6 +9,10 @@
 #include "editing/InterfaceStockCageList.h"
 #include "files/InterfaceImport.h"
 #include "platform/SceneManager.h"
+#include "screens/InterfaceAbout.h"
+#include "screens/InterfaceAgreement.h"
+#include "screens/InterfaceApps.h"
+#include "screens/InterfaceFeedback.h"
 #include "screens/InterfaceSettings.h"
 #include "spin/InterfaceSpin.h"
 
@@ -34,5 +38,14 @@ void RegisterAppScenes(SceneManager& scenes) {
                     View("files/ImportView.qml"));
     scenes.Register(Scenes::SETTINGS, [] { return new InterfaceSettings(); },
                     View("screens/SettingsView.qml"));
+    scenes.Register(Scenes::ABOUT, [] { return new InterfaceAbout(); },
+                    View("screens/AboutView.qml"));
+    scenes.Register(Scenes::FEEDBACK_SCENE_NAME, [] { return new InterfaceFeedback(); },
+                    View("screens/FeedbackView.qml"));
+    scenes.Register(Scenes::APPS_SCENE_NAME, [] { return new InterfaceApps(); },
+                    View("screens/AppsView.qml"));
+    // Shown only where the app shows advertising and consent is missing.
+    scenes.Register(Scenes::GDPR_SCENE_NAME, [] { return new InterfaceAgreement(); },
+                    View("screens/AgreementView.qml"));
     scenes.Register(Scenes::SPIN, [] { return new InterfaceSpin(); }, View("spin/SpinView.qml"));
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
@@ -28,7 +29,10 @@ T.Button {
     font.weight: Font.DemiBold
     font.capitalization: Font.MixedCase
 
-    contentItem: Item {
+    // Given by id: an inline content item could not name its label.
+    contentItem: content
+    Item {
+        id: content
         // Sized by the natural text; a narrower button elides the text, kept centred.
         readonly property real iconPart: control.iconName === "" ? 0
             : control.iconSize + (control.text !== "" ? control.spacing : 0)
@@ -50,7 +54,8 @@ T.Button {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.text !== ""
-                width: Math.min(implicitWidth, Math.max(0, control.availableWidth - parent.parent.iconPart))
+                width: Math.min(implicitWidth,
+                                Math.max(0, control.availableWidth - content.iconPart))
                 text: control.text
                 textFormat: Text.PlainText
                 font: control.font

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <functional>
 
 #include "platform/Behaviour.h"
@@ -8,6 +10,8 @@
 // the start screen, it calls back once, on the first frame after it was armed.
 class StartCoverController : public Behaviour {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The start screen makes its cover")
     Q_PROPERTY(bool visible READ IsVisible NOTIFY visibleChanged)
 public:
     using Callback = std::function<void(StartCoverController*)>;

@@ -6,7 +6,7 @@ import Drumvolta
 // does, play, settings and (from the fifth start on) the feedback heart.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceStart controller
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 

@@ -6,9 +6,10 @@ import QtQuick
 QtObject {
     id: theme
 
-    // The cage app's background colour, chosen in the settings.
-    readonly property color background: typeof app !== "undefined" && app
-                                        ? app.backgroundColor : "#009688"
+    // The cage app's background colour, chosen in the settings. The app's window binds it to
+    // the app controller's; a window shown without one (a notice before the app starts) keeps
+    // the default colour.
+    property color background: "#009688"
     readonly property color backgroundDark: Qt.darker(background, 1.35)
     readonly property color backgroundLight: Qt.lighter(background, 1.25)
     // Text and icons drawn straight on the background colour.

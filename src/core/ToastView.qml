@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Drumvolta
 
 // The toast at the bottom of the screen: shows the toast service's current message and fades
 // in and out with it. It takes no touches, so the screen under it stays usable.
 Item {
     id: root
 
-    // The toast service (PelmoraToast); none shows nothing.
-    property QtObject source: null
+    // The toast service; none shows nothing.
+    property PelmoraToast source: null
 
     readonly property bool shown: source !== null && source.visible
 

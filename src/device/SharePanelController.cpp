@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
 #include "platform/Texture.h"
+#include "text/TextProvider.h"
 
 SharePanelController::SharePanelController(QObject* parent) : QObject(parent) {}
 
@@ -32,7 +33,8 @@ void SharePanelController::Show(const QString& path, const QString& subjectText,
 }
 
 QString SharePanelController::Title() const {
-    return isPicture ? QStringLiteral("Share picture") : QStringLiteral("Share file");
+    return TextProvider::GetText(isPicture ? QStringLiteral("SharePanelTitlePicture")
+                                           : QStringLiteral("SharePanelTitleFile"));
 }
 
 QUrl SharePanelController::FileUrl() const {
@@ -60,7 +62,7 @@ bool SharePanelController::ChooseCopyDestination(QObject* saveDialog) {
                                 QFileInfo(subject.isEmpty() ? filePath : subject).fileName())));
     }
     if (!FilePicker::OpenDialog(saveDialog)) {
-        SetStatus(QStringLiteral("The save dialog cannot be shown"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveDialogUnavailable")));
         return false;
     }
     SetStatus(QString());
@@ -73,20 +75,21 @@ bool SharePanelController::SaveCopy(const QUrl& destination) {
     const QByteArray bytes = Files::ReadBytes(filePath, &ok);
     if (target.isEmpty() || !ok) {
         qCWarning(lcFiles) << "cannot save a copy of" << filePath << "as" << destination;
-        SetStatus(QStringLiteral("Could not save the copy"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveFailed")));
         return false;
     }
     if (QFileInfo(target) != QFileInfo(filePath) && !Files::WriteBytes(target, bytes)) {
-        SetStatus(QStringLiteral("Could not save the copy"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSaveFailed")));
         return false;
     }
-    SetStatus(QStringLiteral("Saved as ") + QFileInfo(target).fileName());
+    SetStatus(TextProvider::GetText(QStringLiteral("SharePanelSavedAs"))
+                  .replace(QLatin1String("{0}"), QFileInfo(target).fileName()));
     return true;
 }
 
 bool SharePanelController::Copy() {
     if (filePath.isEmpty() || !Files::Exists(filePath)) {
-        SetStatus(QStringLiteral("The file is gone"));
+        SetStatus(TextProvider::GetText(QStringLiteral("SharePanelFileGone")));
         return false;
     }
     auto* data = new QMimeData();
@@ -94,7 +97,7 @@ bool SharePanelController::Copy() {
         const Texture picture = Texture::LoadImageFile(filePath);
         if (picture.IsNull()) {
             delete data;
-            SetStatus(QStringLiteral("Could not copy the picture"));
+            SetStatus(TextProvider::GetText(QStringLiteral("SharePanelCopyPictureFailed")));
             return false;
         }
         data->setImageData(picture.Image());
@@ -102,7 +105,7 @@ bool SharePanelController::Copy() {
         data->setUrls({FileUrl()});
     }
     QGuiApplication::clipboard()->setMimeData(data);  // takes ownership
-    SetStatus(QStringLiteral("Copied"));
+    SetStatus(TextProvider::GetText(QStringLiteral("SharePanelCopied")));
     return true;
 }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Drumvolta
 
@@ -7,10 +8,11 @@ import Drumvolta
 // The add and options overlays and the delete question sit over it.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceCages controller
 
-    readonly property QtObject addOverlay: root.controller.overlayAddNewCage
-    readonly property QtObject optionsOverlay: root.controller.overlayCageOptions
+    readonly property OverlayAddCageController addOverlay: root.controller.overlayAddNewCage
+    readonly property OverlayCageOptionsController optionsOverlay:
+        root.controller.overlayCageOptions
 
     Rectangle {
         anchors.fill: parent
@@ -56,11 +58,18 @@ Item {
         rowDelegate: CageSlotView {
             id: slotView
             // rowData, rowIndex and rowPicked come from the list's row.
+            required property CageSlotController rowData
+            required property int rowIndex
+            required property bool rowPicked
             slot: rowData
             pressedLook: rowPicked
-            onTapped: slot.ClickLoad()
-            onLongPressed: function(x, y) { cageList.beginDrag(rowIndex, slotView, x, y); }
-            onGripPressed: function(x, y) { cageList.beginDrag(rowIndex, slotView, x, y); }
+            onTapped: slotView.slot.ClickLoad()
+            onLongPressed: function(x, y) {
+                cageList.beginDrag(slotView.rowIndex, slotView, x, y);
+            }
+            onGripPressed: function(x, y) {
+                cageList.beginDrag(slotView.rowIndex, slotView, x, y);
+            }
             onMoved: function(x, y) { cageList.moveDrag(slotView, x, y); }
             onReleased: cageList.endDrag()
             onCanceled: cageList.cancelDrag()
@@ -76,8 +85,9 @@ Item {
             { helper: root.controller.bottomDragScrollHelper, top: false }
         ]
         Rectangle {
+            id: strip
             required property var modelData
-            readonly property QtObject helper: modelData.helper
+            readonly property HoldableDragScrollHelper helper: modelData.helper
             readonly property bool over: helper.isDragging && cageList.dragging
                 && (modelData.top ? cageList.fingerY < height
                                   : cageList.fingerY > cageList.height - height)
@@ -89,8 +99,14 @@ Item {
             height: 56
             visible: helper.isDragging
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, modelData.top ? 0.22 : 0) }
-                GradientStop { position: 1; color: Qt.rgba(1, 1, 1, modelData.top ? 0 : 0.22) }
+                GradientStop {
+                    position: 0
+                    color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0.22 : 0)
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0 : 0.22)
+                }
             }
             onOverChanged: over ? helper.OnPointerEnter() : helper.OnPointerExit()
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -14,6 +16,8 @@ class UserCage;
 // ClickAdd, which run what the screen wired in.
 class CageSlotController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cage lists make their slots")
     Q_PROPERTY(QString name READ TextName NOTIFY contentChanged)
     Q_PROPERTY(QString numBalls READ TextNumBalls NOTIFY contentChanged)
     Q_PROPERTY(QColor cageColor READ CageColor NOTIFY contentChanged)

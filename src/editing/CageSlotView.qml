@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
@@ -11,7 +12,7 @@ import Drumvolta
 Item {
     id: root
 
-    required property QtObject slot
+    required property CageSlotController slot
     property bool pressedLook: false
     readonly property color ink: Theme.textOn(Theme.background)
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Shapes
@@ -8,8 +9,7 @@ import Drumvolta
 GridView {
     id: grid
 
-    // An OverlayChooseColorPaletteController, or null.
-    property QtObject palette: null
+    property OverlayChooseColorPaletteController palette: null
     property int columns: 5
 
     clip: true
@@ -22,7 +22,14 @@ GridView {
     boundsBehavior: Flickable.StopAtBounds
     model: palette ? palette.items : []
     // A freshly filled palette opens where its ticked entry is.
-    onModelChanged: Qt.callLater(showTicked)
+    onModelChanged: showTickedSoon.restart()
+
+    Timer {
+        // Once the grid has laid out the new cells.
+        id: showTickedSoon
+        interval: 0
+        onTriggered: grid.showTicked()
+    }
 
     function showTicked() {
         const items = palette ? palette.items : [];
@@ -41,7 +48,7 @@ GridView {
 
     delegate: Item {
         id: cell
-        required property QtObject modelData
+        required property OverlayChooseColorItem modelData
         required property int index
         objectName: "paletteEntry" + index
         width: grid.cellWidth

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -11,6 +13,8 @@
 // user moves the picker; hue, saturation and value are derived from it for the view.
 class ColorPickerController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Colour choosers make their pickers")
     Q_PROPERTY(QColor color READ CurrentQColor NOTIFY stateChanged)
     Q_PROPERTY(QColor hueColor READ HueColor NOTIFY stateChanged)
     Q_PROPERTY(qreal hue READ Hue NOTIFY stateChanged)

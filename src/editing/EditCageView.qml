@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -151,16 +152,23 @@ Item {
         rowDelegate: BallListItemView {
             id: rowView
             // rowData, rowIndex and rowPicked come from the list's row.
+            required property BallListItem rowData
+            required property int rowIndex
+            required property bool rowPicked
             row: rowData
             pressedLook: rowPicked
-            onLongPressed: function(x, y) { ballList.beginDrag(rowIndex, rowView, x, y); }
-            onGripPressed: function(x, y) { ballList.beginDrag(rowIndex, rowView, x, y); }
+            onLongPressed: function(x, y) {
+                ballList.beginDrag(rowView.rowIndex, rowView, x, y);
+            }
+            onGripPressed: function(x, y) {
+                ballList.beginDrag(rowView.rowIndex, rowView, x, y);
+            }
             onMoved: function(x, y) { ballList.moveDrag(rowView, x, y); }
             onReleased: ballList.endDrag()
             onCanceled: ballList.cancelDrag()
         }
 
-        footer: Item {
+        footerContent: Item {
             // The add row, and room under it for the spin button.
             width: ballList.width
             height: (root.controller.addButton.visible ? ballList.step : 0) + okButton.height + 24
@@ -185,6 +193,7 @@ Item {
             { helper: root.controller.bottomDragScrollHelper, top: false }
         ]
         Rectangle {
+            id: strip
             required property var modelData
             readonly property HoldableDragScrollHelper helper: modelData.helper
             readonly property bool over: helper.isDragging && ballList.dragging
@@ -198,8 +207,14 @@ Item {
             height: 56
             visible: helper.isDragging
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, modelData.top ? 0.22 : 0) }
-                GradientStop { position: 1; color: Qt.rgba(1, 1, 1, modelData.top ? 0 : 0.22) }
+                GradientStop {
+                    position: 0
+                    color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0.22 : 0)
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.rgba(1, 1, 1, strip.modelData.top ? 0 : 0.22)
+                }
             }
             onOverChanged: over ? helper.OnPointerEnter() : helper.OnPointerExit()
         }

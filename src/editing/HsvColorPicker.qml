@@ -9,7 +9,7 @@ import Drumvolta
 Item {
     id: root
 
-    property QtObject picker: null
+    property ColorPickerController picker: null
 
     implicitHeight: column.implicitHeight
 

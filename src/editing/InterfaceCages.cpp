@@ -94,28 +94,6 @@ void InterfaceCages::MoveSibling(CageSlotController* slot, int position) {
     siblings.move(from, position);
 }
 
-QList<QObject*> InterfaceCages::SlotObjects() const {
-    QList<QObject*> objects;
-    objects.reserve(siblings.size());
-    for (CageSlotController* slot : siblings) {
-        objects.append(slot);
-    }
-    return objects;
-}
-
-QObject* InterfaceCages::OverlayAddNewCageObject() const {
-    return overlayAddNewCageController;
-}
-QObject* InterfaceCages::OverlayCageOptionsObject() const {
-    return overlayCageOptionsController;
-}
-QObject* InterfaceCages::TopDragScrollHelperObject() const {
-    return topDragScrollHelper;
-}
-QObject* InterfaceCages::BottomDragScrollHelperObject() const {
-    return bottomDragScrollHelper;
-}
-
 void InterfaceCages::SetScrollRect(QObject* flickable) {
     if (scrollRect == flickable) {
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -7,11 +9,16 @@
 #include "core/InterfaceScene.h"
 #include "editing/ReorderableListEventData.h"
 #include "platform/Color.h"
+#include "platform/QmlList.h"
 
 class CageSlotController;
 class HoldableDragScrollHelper;
 class OverlayAddCageController;
 class OverlayCageOptionsController;
+Q_MOC_INCLUDE("editing/CageSlotController.h")
+Q_MOC_INCLUDE("editing/OverlayAddCageController.h")
+Q_MOC_INCLUDE("editing/OverlayCageOptionsController.h")
+Q_MOC_INCLUDE("spin/HoldableDragScrollHelper.h")
 
 // The cage list, the app's home: every stored cage as a slot in the user's order, then the
 // add slot. A touch on a cage opens its options, a touch on the add slot the add overlay;
@@ -19,11 +26,16 @@ class OverlayCageOptionsController;
 // reorderable list) and reports its drags through the OnElement... events.
 class InterfaceCages : public InterfaceScene {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject*> cageSlots READ SlotObjects NOTIFY slotsChanged)
-    Q_PROPERTY(QObject* overlayAddNewCage READ OverlayAddNewCageObject CONSTANT)
-    Q_PROPERTY(QObject* overlayCageOptions READ OverlayCageOptionsObject CONSTANT)
-    Q_PROPERTY(QObject* topDragScrollHelper READ TopDragScrollHelperObject CONSTANT)
-    Q_PROPERTY(QObject* bottomDragScrollHelper READ BottomDragScrollHelperObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are made by the scene manager")
+    Q_PROPERTY(QQmlListProperty<CageSlotController> cageSlots READ SlotList NOTIFY slotsChanged)
+    Q_PROPERTY(
+        OverlayAddCageController* overlayAddNewCage READ OverlayAddNewCageController CONSTANT)
+    Q_PROPERTY(OverlayCageOptionsController* overlayCageOptions READ
+                   OverlayCageOptionsControllerObject CONSTANT)
+    Q_PROPERTY(HoldableDragScrollHelper* topDragScrollHelper READ TopDragScrollHelper CONSTANT)
+    Q_PROPERTY(
+        HoldableDragScrollHelper* bottomDragScrollHelper READ BottomDragScrollHelper CONSTANT)
     Q_PROPERTY(QObject* scrollRect READ ScrollRect WRITE SetScrollRect NOTIFY scrollRectChanged)
     Q_PROPERTY(bool overlayBackgroundVisible READ OverlayBackgroundVisible NOTIFY overlaysChanged)
     Q_PROPERTY(bool buttonImportVisible READ ButtonImportVisible NOTIFY appearanceChanged)
@@ -60,7 +72,7 @@ public:
     const QList<CageSlotController*>& CageSlotControllers() const { return cageSlotControllers; }
     // The slots in the order the list shows them.
     const QList<CageSlotController*>& SiblingOrder() const { return siblings; }
-    QList<QObject*> SlotObjects() const;
+    QQmlListProperty<CageSlotController> SlotList() { return ReadOnlyQmlList(this, &siblings); }
 
     OverlayAddCageController* OverlayAddNewCageController() const {
         return overlayAddNewCageController;
@@ -70,10 +82,6 @@ public:
     }
     HoldableDragScrollHelper* TopDragScrollHelper() const { return topDragScrollHelper; }
     HoldableDragScrollHelper* BottomDragScrollHelper() const { return bottomDragScrollHelper; }
-    QObject* OverlayAddNewCageObject() const;
-    QObject* OverlayCageOptionsObject() const;
-    QObject* TopDragScrollHelperObject() const;
-    QObject* BottomDragScrollHelperObject() const;
     QObject* ScrollRect() const { return scrollRect; }
     void SetScrollRect(QObject* flickable);
 

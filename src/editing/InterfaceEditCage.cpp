@@ -138,15 +138,6 @@ void InterfaceEditCage::AdjustControls() {
     addButton->SetVisible(cage && cage->GetNumBalls(true) < MAX_BALLS);
 }
 
-QList<QObject*> InterfaceEditCage::RowObjects() const {
-    QList<QObject*> rows;
-    rows.reserve(siblings.size());
-    for (BallListItem* row : siblings) {
-        rows.append(row);
-    }
-    return rows;
-}
-
 int InterfaceEditCage::MaxNameLength() {
     return UserCageManager::MAX_TEXT_LENGTH;
 }

@@ -14,6 +14,7 @@
 #include "editing/BallListItem.h"
 #include "editing/PictureSelectorController.h"
 #include "editing/ReorderableListEventData.h"
+#include "platform/QmlList.h"
 #include "spin/HoldableDragScrollHelper.h"
 
 class UserCage;
@@ -31,7 +32,7 @@ class InterfaceEditCage : public InterfaceScene {
     Q_PROPERTY(bool nameFocus READ NameFocus NOTIFY cageNameChanged)
     Q_PROPERTY(int maxNameLength READ MaxNameLength CONSTANT)
     // The rows in the order the list shows them.
-    Q_PROPERTY(QList<QObject*> ballRows READ RowObjects NOTIFY rowsChanged)
+    Q_PROPERTY(QQmlListProperty<BallListItem> ballRows READ RowList NOTIFY rowsChanged)
     Q_PROPERTY(BallListAddButtonController* addButton READ AddButton CONSTANT)
     Q_PROPERTY(BallCounterController* ballCounter READ GetBallCounterController CONSTANT)
     Q_PROPERTY(PictureSelectorController* pictureSelector READ GetPictureSelectorController CONSTANT)
@@ -71,7 +72,7 @@ public:
     const QList<BallListItem*>& BallListItems() const { return ballListItems; }
     // The rows in the order the list shows them.
     const QList<BallListItem*>& SiblingOrder() const { return siblings; }
-    QList<QObject*> RowObjects() const;
+    QQmlListProperty<BallListItem> RowList() { return ReadOnlyQmlList(this, &siblings); }
 
     QString CageName() const { return cageName; }
     static int MaxNameLength();

@@ -41,14 +41,15 @@ void InterfaceStockCageList::Start() {
         slot->ShowLoad();
         slot->SetOnLoad([this, k] { OnLoadCage(k); });
     }
+    shownSlots = SlotObjects();
     emit slotsChanged();
     if (PelmoraApp* app = PelmoraApp::Instance()) {
         app->OnSceneStarted(this);
     }
 }
 
-QList<QObject*> InterfaceStockCageList::SlotObjects() const {
-    QList<QObject*> objects;
+QList<CageSlotController*> InterfaceStockCageList::SlotObjects() const {
+    QList<CageSlotController*> objects;
     for (CageSlotController* slot : cageSlots) {
         if (slot->LoadVisible()) {
             objects.append(slot);

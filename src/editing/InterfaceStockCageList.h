@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QList>
 #include <memory>
 
 #include "core/InterfaceScene.h"
+#include "platform/QmlList.h"
 
 class CageSlotController;
 class UserCage;
+Q_MOC_INCLUDE("editing/CageSlotController.h")
 
 // The ready-made cages of the current language. Choosing one stores a copy of it as the
 // user's last cage and spins it at once.
 class InterfaceStockCageList : public InterfaceScene {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject*> cageSlots READ SlotObjects NOTIFY slotsChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are made by the scene manager")
+    Q_PROPERTY(
+        QQmlListProperty<CageSlotController> cageSlots READ ShownSlotList NOTIFY slotsChanged)
 public:
     explicit InterfaceStockCageList(QObject* parent = nullptr);
 
@@ -22,7 +29,11 @@ public:
 
     const QList<CageSlotController*>& CageSlots() const { return cageSlots; }
     const QList<std::shared_ptr<UserCage>>& UserCages() const { return userCages; }
-    QList<QObject*> SlotObjects() const;
+    // The slots that show a cage, in order.
+    QList<CageSlotController*> SlotObjects() const;
+    QQmlListProperty<CageSlotController> ShownSlotList() {
+        return ReadOnlyQmlList(this, &shownSlots);
+    }
 
 signals:
     void slotsChanged();
@@ -36,4 +47,5 @@ private:
 
     QList<std::shared_ptr<UserCage>> userCages;
     QList<CageSlotController*> cageSlots;
+    QList<CageSlotController*> shownSlots;
 };

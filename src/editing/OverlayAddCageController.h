@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 
 #include "core/PopUpController.h"
@@ -12,6 +14,8 @@ class InterfaceCages;
 // scene base leaves it open.
 class OverlayAddCageController : public PopUpController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The cage list makes its add overlay")
     Q_PROPERTY(QColor buttonColor READ ButtonColor NOTIFY buttonColorChanged)
 public:
     // The alpha of the buttons' own images, kept when they are tinted.

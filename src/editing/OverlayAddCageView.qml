@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
@@ -9,7 +10,7 @@ import Drumvolta
 OverlaySheet {
     id: root
 
-    property QtObject controller
+    property OverlayAddCageController controller
 
     shown: root.controller !== null && root.controller.visible
     title: Texts.get("AddCageTitle", Texts.revision)
@@ -39,7 +40,10 @@ OverlaySheet {
             }
         }
 
-        contentItem: Item {
+        // Given by id: an inline content item could not name its parts.
+        contentItem: optionContent
+        Item {
+            id: optionContent
             Rectangle {
                 id: badge
                 anchors.left: parent.left

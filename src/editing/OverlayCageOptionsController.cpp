@@ -24,10 +24,6 @@ OverlayCageOptionsController::OverlayCageOptionsController(InterfaceCages* owner
     share = new PelmoraShare(this);
 }
 
-QObject* OverlayCageOptionsController::DialogObject() const {
-    return dialogConfirmController;
-}
-
 bool OverlayCageOptionsController::IsDeleteDialogVisible() const {
     return dialogConfirmController && dialogConfirmController->IsVisible();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QString>
 
@@ -9,15 +11,18 @@
 class DialogYesNoController;
 class InterfaceCages;
 class PelmoraShare;
+Q_MOC_INCLUDE("core/DialogYesNoController.h")
 
 // The options of one stored cage: spin, edit, duplicate, share as a cage file, and delete
 // after a yes/no question. The cage list answers its back key, so the scene base leaves it
 // open.
 class OverlayCageOptionsController : public PopUpController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The cage list makes its options overlay")
     Q_PROPERTY(QString cageName READ CageName NOTIFY optionsChanged)
     Q_PROPERTY(QColor buttonColor READ ButtonColor NOTIFY optionsChanged)
-    Q_PROPERTY(QObject* dialog READ DialogObject CONSTANT)
+    Q_PROPERTY(DialogYesNoController* dialog READ DialogConfirmController CONSTANT)
 public:
     // The alpha of the buttons' own images, kept when they are tinted.
     static constexpr float BUTTON_IMAGE_ALPHA = 1.0f;
@@ -44,7 +49,6 @@ public:
     QString CageName() const { return cageName; }
     QColor ButtonColor() const { return buttonColor; }
     DialogYesNoController* DialogConfirmController() const { return dialogConfirmController; }
-    QObject* DialogObject() const;
     PelmoraShare* Share() const { return share; }
 
     // Stores a copy of the cage as the last cage, each ball picture copied to files of its

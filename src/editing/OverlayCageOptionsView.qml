@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
@@ -10,7 +11,7 @@ import Drumvolta
 OverlaySheet {
     id: root
 
-    property QtObject controller
+    property OverlayCageOptionsController controller
 
     shown: root.controller !== null && root.controller.visible
     title: root.controller ? root.controller.cageName : ""
@@ -100,6 +101,7 @@ OverlaySheet {
         CageIconButton {
             // Deleting sits apart from the everyday options; the question follows.
             objectName: "optionDelete"
+            Accessible.name: Texts.get("CageOptionDelete", Texts.revision)
             iconName: "delete"
             iconColor: "#d32f2f"
             onClicked: root.controller.OnButtonDelete()

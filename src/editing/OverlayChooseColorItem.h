@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -15,6 +17,8 @@ class ToggleGroup;
 // entry is drawn faintly and cannot be ticked by the user.
 class OverlayChooseColorItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Palettes make their entries")
     Q_PROPERTY(QColor swatchColor READ SwatchColor CONSTANT)
     Q_PROPERTY(QColor checkmarkColor READ CheckmarkColor CONSTANT)
     Q_PROPERTY(bool checked READ IsChecked NOTIFY checkedChanged)

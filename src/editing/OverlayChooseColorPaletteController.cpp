@@ -1,5 +1,6 @@
 #include "editing/OverlayChooseColorPaletteController.h"
 
+#include "editing/OverlayChooseColorItem.h"
 #include "editing/ToggleGroup.h"
 
 OverlayChooseColorPaletteController::OverlayChooseColorPaletteController(QObject* parent)
@@ -8,7 +9,7 @@ OverlayChooseColorPaletteController::OverlayChooseColorPaletteController(QObject
     toggleGroupPaletteGrid->SetAllowSwitchOff(true);
 }
 
-void OverlayChooseColorPaletteController::Attach(QObject* item) {
+void OverlayChooseColorPaletteController::Attach(OverlayChooseColorItem* item) {
     if (!item || items.contains(item)) {
         return;
     }

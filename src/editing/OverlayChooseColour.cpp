@@ -66,18 +66,6 @@ Toggle* OverlayChooseColour::GetToggleByColor(const Color& colour) const {
     return index >= 0 && index < toggleButtons.size() ? toggleButtons[index] : nullptr;
 }
 
-QObject* OverlayChooseColour::TabControllerObject() const {
-    return overlayTabController;
-}
-
-QObject* OverlayChooseColour::PaletteContentObject() const {
-    return paletteContent.data();
-}
-
-QObject* OverlayChooseColour::CustomColorPickerObject() const {
-    return customColorPickerControl.data();
-}
-
 QColor OverlayChooseColour::CurrentQColor() const {
     return QColor::fromRgbF(currentColor.r, currentColor.g, currentColor.b, currentColor.a);
 }

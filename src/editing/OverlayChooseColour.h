@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -10,21 +12,26 @@
 
 #include "editing/ColorPickerController.h"
 #include "editing/OverlayChooseColorPaletteController.h"
-#include "editing/OverlayTabController.h"
 #include "editing/ToggleGroup.h"
 #include "platform/Behaviour.h"
 #include "platform/Color.h"
 
+class OverlayTabController;
 class Toggle;
+Q_MOC_INCLUDE("editing/OverlayTabController.h")
 
 // The colour chooser: a titled overlay with a grid of palette colours and, where the caller
 // allows it, a second tab with a free HSV picker. Made for one use; it destroys itself when
 // it closes with OK or cancel.
 class OverlayChooseColour : public Behaviour {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens make their colour choosers")
     Q_PROPERTY(OverlayTabController* tabController READ TabController CONSTANT)
-    Q_PROPERTY(QObject* paletteContent READ PaletteContentObject NOTIFY contentChanged)
-    Q_PROPERTY(QObject* customColorPicker READ CustomColorPickerObject NOTIFY contentChanged)
+    Q_PROPERTY(OverlayChooseColorPaletteController* paletteContent READ PaletteController NOTIFY
+                   contentChanged)
+    Q_PROPERTY(ColorPickerController* customColorPicker READ CustomColorPickerControl NOTIFY
+                   contentChanged)
     Q_PROPERTY(bool verticalScrollEnabled READ VerticalScrollEnabled NOTIFY contentChanged)
     Q_PROPERTY(QColor currentColor READ CurrentQColor NOTIFY currentColorChanged)
     // The caller shows every change at once (the spin menu's drum): the chooser then leaves
@@ -67,9 +74,6 @@ public:
     bool VerticalScrollEnabled() const { return scrollVertical; }
     bool LivePreview() const { return static_cast<bool>(onColorChanged); }
 
-    QObject* TabControllerObject() const;
-    QObject* PaletteContentObject() const;
-    QObject* CustomColorPickerObject() const;
     QColor CurrentQColor() const;
 
 signals:

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Drumvolta
@@ -7,7 +8,7 @@ Item {
     id: root
     objectName: "overlayChooseColour"
 
-    required property QtObject controller
+    required property OverlayChooseColour controller
 
     OverlayTabFrame {
         id: frame
@@ -16,11 +17,15 @@ Item {
         lowerSheet: root.controller.livePreview
         tabIcon: Component {
             Item {
-                // iconName and iconColor come from the tab button's Loader.
+                id: tabIconItem
+                // The tab comes from the frame's tab button.
+                required property TabInfo modelData
+                readonly property string iconName: modelData.iconName
+                readonly property color iconColor: modelData.activeImageColor
                 implicitWidth: 30
                 implicitHeight: 30
                 Grid {
-                    visible: iconName === "palette"
+                    visible: tabIconItem.iconName === "palette"
                     anchors.centerIn: parent
                     columns: 2
                     spacing: 4
@@ -30,18 +35,18 @@ Item {
                             width: 12
                             height: 12
                             radius: 6
-                            color: iconColor
+                            color: tabIconItem.iconColor
                         }
                     }
                 }
                 Rectangle {
                     // A hue ring for the free picker.
-                    visible: iconName === "picker"
+                    visible: tabIconItem.iconName === "picker"
                     anchors.centerIn: parent
                     width: 28
                     height: 28
                     radius: 14
-                    opacity: iconColor.a
+                    opacity: tabIconItem.iconColor.a
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0.0; color: "#ff3b3b" }
@@ -50,7 +55,7 @@ Item {
                         GradientStop { position: 1.0; color: "#c43bff" }
                     }
                     border.width: 3
-                    border.color: iconColor
+                    border.color: tabIconItem.iconColor
                 }
             }
         }

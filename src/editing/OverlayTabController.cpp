@@ -77,14 +77,6 @@ void OverlayTabController::OnClickBack() {
     }
 }
 
-QList<QObject*> OverlayTabController::Tabs() const {
-    QList<QObject*> result;
-    for (TabInfo* tab : tabInfoList) {
-        result.append(tab);
-    }
-    return result;
-}
-
 void OverlayTabController::OnBeforePopUpClosed(bool ok) {
     // Close() follows and hides the overlay; destruction waits for the end of the frame, so
     // the callbacks below may still use everything.

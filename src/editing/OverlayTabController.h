@@ -10,8 +10,10 @@
 #include <functional>
 
 #include "core/PopUpController.h"
+#include "platform/QmlList.h"
 
 class TabInfo;
+Q_MOC_INCLUDE("editing/TabInfo.h")
 
 // The frame of a tabbed overlay: a title, a row of tab buttons over a body, OK and back.
 // Its owner fills the body whenever a tab is loaded. OK and cancel (the back button, or the
@@ -20,12 +22,12 @@ class TabInfo;
 class OverlayTabController : public PopUpController {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the tabbed overlays")
+    QML_UNCREATABLE("Overlays make their tab frames")
     Q_PROPERTY(QString titleText READ TitleText NOTIFY titleChanged)
     Q_PROPERTY(QString titleFont READ TitleFont NOTIFY titleChanged)
     Q_PROPERTY(bool tabHeaderVisible READ TabHeaderVisible NOTIFY tabHeaderVisibleChanged)
     Q_PROPERTY(int currentTabIndex READ CurrentTabIndex NOTIFY currentTabIndexChanged)
-    Q_PROPERTY(QList<QObject*> tabs READ Tabs CONSTANT)
+    Q_PROPERTY(QQmlListProperty<TabInfo> tabs READ TabList CONSTANT)
     Q_PROPERTY(bool backgroundDimmed READ BackgroundDimmed NOTIFY backgroundDimmedChanged)
 public:
     using TabLoaded = std::function<void(int tabIndex)>;
@@ -59,8 +61,8 @@ public:
     QString TitleFont() const { return titleFont; }
     bool TabHeaderVisible() const { return tabHeaderVisible; }
     int CurrentTabIndex() const { return currentTabIndex; }
-    QList<QObject*> Tabs() const;
     QList<TabInfo*> TabInfoList() const { return tabInfoList; }
+    QQmlListProperty<TabInfo> TabList() { return ReadOnlyQmlList(this, &tabInfoList); }
     bool BackgroundDimmed() const { return overlayBackground != nullptr; }
 
     void OnBeforePopUpClosed(bool ok) override;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -5,7 +6,8 @@ import Drumvolta
 
 // The frame of a tabbed overlay (an OverlayTabController): a dimmed backdrop, a card with the
 // title, the tab row, the body given as children, and back and OK at the bottom, where a
-// thumb reaches them. `tabIcon` draws a tab's icon from its iconName.
+// thumb reaches them. `tabIcon` draws a tab's icon; it is given the tab (a TabInfo) as its
+// required property modelData.
 Item {
     id: root
 
@@ -67,7 +69,7 @@ Item {
                 font.bold: true
                 // No font given keeps the frame's own.
                 font.family: root.tabController.titleFont !== "" ? root.tabController.titleFont
-                                                                  : Qt.application.font.family
+                                                                  : Application.font.family
             }
 
             Row {
@@ -84,7 +86,7 @@ Item {
 
                     delegate: Item {
                         id: tabButton
-                        required property QtObject modelData
+                        required property TabInfo modelData
                         required property int index
                         objectName: "overlayTab" + index
                         width: tabRow.width / Math.max(1, root.tabController.tabs.length)
@@ -93,12 +95,9 @@ Item {
                         Row {
                             anchors.centerIn: parent
                             spacing: 8
-                            Loader {
-                                anchors.verticalCenter: parent.verticalCenter
-                                sourceComponent: root.tabIcon
-                                active: root.tabIcon !== null
-                                property string iconName: tabButton.modelData.iconName
-                                property color iconColor: tabButton.modelData.activeImageColor
+                            Repeater {
+                                model: root.tabIcon !== null ? [tabButton.modelData] : []
+                                delegate: root.tabIcon
                             }
                             Label {
                                 anchors.verticalCenter: parent.verticalCenter

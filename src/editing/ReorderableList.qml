@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A scrolling list of equal rows in which a row can be picked up (the row's view calls
@@ -8,8 +9,9 @@ import QtQuick
 // `count`. It reports elementGrabbed(from), elementDropped(from, to) with list positions, and
 // dragCanceled() when the finger leaves the list or the touch is taken away.
 //
-// Each row is made from `rowDelegate` with rowData (the element of `rows`), rowIndex and
-// rowPicked.
+// Each row is made from `rowDelegate`, which fills its row and is given rowData (the element
+// of `rows`), rowIndex and rowPicked as its required properties. `footerContent`, an item of
+// the list's user, is shown as the footer, after the last row.
 ListView {
     id: list
 
@@ -21,6 +23,7 @@ ListView {
     property real rowSpacing: 10
     property int lockedTail: 0
     property bool footerIsDropPlace: false
+    property Item footerContent: null
 
     // The drag in progress: the row picked up and its element, the finger in the list's own
     // coordinates and where on the row it took hold.
@@ -124,6 +127,19 @@ ListView {
         currentIndex = -1;
     }
 
+    footer: footerContent !== null ? footerSource.host : null
+    onFooterItemChanged: {
+        if (footerItem && footerContent) {
+            footerContent.parent = footerItem;
+            footerItem.width = Qt.binding(function() { return list.footerContent.width; });
+            footerItem.height = Qt.binding(function() { return list.footerContent.height; });
+        }
+    }
+
+    ReorderableListFooter {
+        id: footerSource
+    }
+
     // New rows are the list after a drop or a change: any drag is over.
     onRowsChanged: {
         const kept = contentY;
@@ -155,27 +171,47 @@ ListView {
             }
         }
 
-        Loader {
-            anchors.fill: parent
-            sourceComponent: list.rowDelegate
-            property var rowData: row.modelData
-            property int rowIndex: row.index
-            property bool rowPicked: row.picked
-        }
+        // Made with createObject, not a Loader: a Loader makes its item in a context of its
+        // own, which a row view bound to the context of the file it is written in refuses.
+        Component.onCompleted: list.rowDelegate.createObject(row, {
+            "rowData": row.modelData,
+            "rowIndex": Qt.binding(function() { return row.index; }),
+            "rowPicked": Qt.binding(function() { return row.picked; }),
+            "width": Qt.binding(function() { return row.width; }),
+            "height": Qt.binding(function() { return row.height; })
+        })
     }
 
-    Loader {
-        // The row being carried, over the others, following the finger.
+    Item {
+        // The row being carried, over the others, following the finger; made for each drag.
+        id: carried
         objectName: "carriedRow"
         parent: list.contentItem
-        active: list.dragging
+        visible: list.dragging
         z: 10
         width: list.width
         height: list.rowHeight
         y: list.dropping ? list.originY + list.dragTo * list.step : list.draggedY
-        sourceComponent: list.rowDelegate
-        property var rowData: list.dragData
-        property int rowIndex: list.dragFrom
-        property bool rowPicked: true
+
+        property var view: null
+
+        Connections {
+            target: list
+            function onDraggingChanged() {
+                if (carried.view) {
+                    carried.view.destroy();
+                    carried.view = null;
+                }
+                if (list.dragging) {
+                    carried.view = list.rowDelegate.createObject(carried, {
+                        "rowData": list.dragData,
+                        "rowIndex": Qt.binding(function() { return list.dragFrom; }),
+                        "rowPicked": true,
+                        "width": Qt.binding(function() { return carried.width; }),
+                        "height": Qt.binding(function() { return carried.height; })
+                    });
+                }
+            }
+        }
     }
 }

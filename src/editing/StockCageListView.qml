@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Drumvolta
 
@@ -5,7 +6,7 @@ import Drumvolta
 // stores a copy and spins it.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceStockCageList controller
 
     Rectangle {
         anchors.fill: parent
@@ -37,13 +38,14 @@ Item {
         model: root.controller.cageSlots
 
         delegate: CageSlotView {
-            required property var modelData
+            id: stockSlot
+            required property CageSlotController modelData
             required property int index
             objectName: "stockCage" + index
             width: list.width
             height: 84
             slot: modelData
-            onTapped: slot.ClickLoad()
+            onTapped: stockSlot.slot.ClickLoad()
         }
     }
 }

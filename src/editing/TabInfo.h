@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -8,6 +10,8 @@
 // whether it is the open tab.
 class TabInfo : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tab frames make their tabs")
     Q_PROPERTY(QString text READ Text NOTIFY changed)
     Q_PROPERTY(QString iconName READ IconName CONSTANT)
     Q_PROPERTY(QColor activeImageColor READ ActiveImageColor NOTIFY changed)

@@ -7,11 +7,11 @@ import Drumvolta
 // The import screen: a spinner while the file is read, then how the import went.
 Item {
     id: root
-    required property QtObject controller
+    required property InterfaceImport controller
 
     Rectangle {
         anchors.fill: parent
-        color: app ? app.backgroundColor : "#009688"
+        color: DrumvoltaApp.backgroundColor
     }
 
     AppTitleBar {
@@ -62,7 +62,7 @@ Item {
                 from: 0
                 to: Math.max(1, root.controller.ballsToRead)
                 value: root.controller.ballsRead
-                Material.accent: app ? app.backgroundColor : "#009688"
+                Material.accent: DrumvoltaApp.backgroundColor
             }
 
             Label {
@@ -142,7 +142,7 @@ Item {
                     objectName: "okButton"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 180
-                    text: "OK"
+                    text: Texts.get("Ok", Texts.revision)
                     onClicked: root.controller.OnButtonOk()
                 }
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QStringList>
 
@@ -13,19 +15,22 @@ class UserCage;
 // and offers to spin it.
 class InterfaceImport : public InterfaceScene {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are made by the scene manager")
     Q_PROPERTY(QString title READ Title NOTIFY changed)
     Q_PROPERTY(bool loading READ IsLoading NOTIFY changed)
     Q_PROPERTY(bool resultsVisible READ ResultsVisible NOTIFY changed)
     Q_PROPERTY(QString resultTitle READ ResultTitle NOTIFY changed)
     Q_PROPERTY(QString resultDetails READ ResultDetails NOTIFY changed)
     Q_PROPERTY(QColor resultColor READ ResultColor NOTIFY changed)
-    Q_PROPERTY(int result READ ResultValue NOTIFY changed)
+    Q_PROPERTY(ImportResult result READ Result NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ ScreenTitle NOTIFY changed)
     // Progress of a long import: balls read so far and balls to read (0 before the count).
     Q_PROPERTY(int ballsRead READ BallsRead NOTIFY progressChanged)
     Q_PROPERTY(int ballsToRead READ BallsToRead NOTIFY progressChanged)
 public:
     enum class ImportResult { Ok = 0, Warning = 1, Error = 2 };
+    Q_ENUM(ImportResult)
 
     explicit InterfaceImport(QObject* parent = nullptr);
 
@@ -43,6 +48,7 @@ public:
     QString ResultTitle() const { return resultTitle; }
     QString ResultDetails() const { return resultDetails; }
     QColor ResultColor() const { return resultColor; }
+    ImportResult Result() const { return result; }
     int ResultValue() const { return static_cast<int>(result); }
     QString ScreenTitle() const;
     int ImportedCageIndex() const { return importedCageIndex; }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Drumvolta
 
 // The desktop's share sheet: the shared file with its subject and text, and what a desktop
 // can do with it. It covers its parent while the controller (SharePanelController) is
@@ -11,7 +12,7 @@ Item {
     id: root
 
     // The share panel's controller; none shows nothing.
-    property QtObject controller: null
+    property SharePanelController controller: null
 
     readonly property bool shown: controller !== null && controller.visible
 
@@ -110,18 +111,18 @@ Item {
 
                 Button {
                     objectName: "sharePanelSaveButton"
-                    text: qsTr("Save a copy…")
+                    text: Texts.get("SharePanelSaveCopy", Texts.revision)
                     highlighted: true
                     onClicked: root.controller.ChooseCopyDestination(saveDialog)
                 }
                 Button {
                     objectName: "sharePanelCopyButton"
-                    text: qsTr("Copy")
+                    text: Texts.get("SharePanelCopy", Texts.revision)
                     onClicked: root.controller.Copy()
                 }
                 Button {
                     objectName: "sharePanelFolderButton"
-                    text: qsTr("Open folder")
+                    text: Texts.get("SharePanelOpenFolder", Texts.revision)
                     flat: true
                     onClicked: root.controller.OpenFolder()
                 }
@@ -130,7 +131,7 @@ Item {
             Button {
                 objectName: "sharePanelCloseButton"
                 Layout.alignment: Qt.AlignRight
-                text: qsTr("Close")
+                text: Texts.get("SharePanelClose", Texts.revision)
                 flat: true
                 onClicked: root.controller.Close()
             }
@@ -140,9 +141,9 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "sharePanelSaveDialog"
-        title: qsTr("Save a copy")
+        title: Texts.get("SharePanelSaveCopyTitle", Texts.revision)
         fileMode: FileDialog.SaveFile
-        acceptLabel: qsTr("Save")
+        acceptLabel: Texts.get("SharePanelSave", Texts.revision)
         onAccepted: root.controller.SaveCopy(selectedFile)
     }
 }

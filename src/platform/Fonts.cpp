@@ -13,6 +13,16 @@ namespace {
 
 const QString kEmbeddedFolder = QStringLiteral(":/fonts");
 
+// The embedded fonts by family, with the beginning of their file names.
+struct Embedded {
+    const QString& family;
+    const char* filePrefix;
+};
+const Embedded kEmbedded[] = {
+    {Fonts::TITLE_FAMILY, "LuckiestGuy"},
+    {Fonts::BODY_FAMILY, "OpenSans"},
+};
+
 // System fonts that cover what the embedded ones do not, most wanted first. Japanese needs
 // its own font; DejaVu fills in the rest (Cyrillic, Greek, symbols).
 struct Fallback {
@@ -87,6 +97,26 @@ bool Fonts::Load() {
         QGuiApplication::setFont(font);
     }
     return hasBody;
+}
+
+bool Fonts::IsAvailable(const QString& family) {
+    for (const Embedded& embedded : kEmbedded) {
+        if (embedded.family == family) {
+            const QString prefix = QString::fromUtf8(embedded.filePrefix) + QLatin1Char('*');
+            return !QDir(kEmbeddedFolder).entryList({prefix}, QDir::Files).isEmpty();
+        }
+    }
+    for (const Fallback& fallback : kFallbacks) {
+        if (QString::fromUtf8(fallback.family) != family) {
+            continue;
+        }
+        for (const char* path : fallback.paths) {
+            if (path && QFile::exists(QString::fromUtf8(path))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 QStringList Fonts::BodyFamilies() {

@@ -20,4 +20,8 @@ public:
     // The default font's families in the order they are tried: the body font, then the
     // fallbacks that were found. Views put the title font in front of these.
     static QStringList BodyFamilies();
+
+    // Whether the app has the family's font file with it: embedded, or found on the system as
+    // a fallback. No font is loaded to answer.
+    static bool IsAvailable(const QString& family);
 };

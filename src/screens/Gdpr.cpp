@@ -16,7 +16,8 @@ void Gdpr::SetAdvertisingComponentPresent(bool present) { advertisingComponentPr
 
 bool Gdpr::EnsureGdprConsent() {
     PelmoraApp* app = PelmoraApp::Instance();
-    if (!AppShowsAdvertising() || !app || app->GetUmpManager().HasGivenConsent()) {
+    const UmpManager* consent = app ? app->GetUmpManager() : nullptr;
+    if (!AppShowsAdvertising() || !consent || consent->HasGivenConsent()) {
         return false;
     }
     PelmoraApp::LoadAppScene(PelmoraApp::GDPR_SCENE_NAME);
@@ -25,5 +26,13 @@ bool Gdpr::EnsureGdprConsent() {
 
 bool Gdpr::AllowChangeConsent() {
     PelmoraApp* app = PelmoraApp::Instance();
-    return app && app->GetUmpManager().CanChangeConsent() && AppShowsAdvertising();
+    const UmpManager* consent = app ? app->GetUmpManager() : nullptr;
+    return consent && consent->CanChangeConsent() && AppShowsAdvertising();
+}
+
+void Gdpr::ResetConsent() {
+    PelmoraApp* app = PelmoraApp::Instance();
+    if (UmpManager* consent = app ? app->GetUmpManager() : nullptr) {
+        consent->ResetConsent();
+    }
 }

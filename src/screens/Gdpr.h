@@ -14,5 +14,8 @@ public:
     // Otherwise false, and nothing happens.
     static bool EnsureGdprConsent();
     static bool OsAllowsChangeConsent() { return true; }
+    // Whether the About screen offers to review the consent.
     static bool AllowChangeConsent();
+    // The consent service's form for reviewing the choice.
+    static void ResetConsent();
 };

@@ -6,21 +6,12 @@
 
 #include "platform/Log.h"
 #include "platform/Screen.h"
-#include "spin/TouchInputArea.h"
 
 namespace {
 
 ClickCorrector* clickCorrectorInstance = nullptr;
 
-// The app controller always links this file, so the touch area every screen may place is
-// registered here, with the app itself.
-void RegisterTouchTypes() {
-    TouchInputArea::RegisterQmlType();
-}
-
 }  // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(RegisterTouchTypes)
 
 ClickCorrector::ClickCorrector(QObject* parent) : Behaviour(parent) {
     if (clickCorrectorInstance) {

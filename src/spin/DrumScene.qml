@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick3D
 import Drumvolta
@@ -11,18 +12,19 @@ import Drumvolta
 View3D {
     id: view
 
-    // A DrumViewModel.
-    required property QtObject drum
+    required property DrumViewModel drum
     // Behind the drum: the screen's background colour.
     property color backgroundColor: Theme.background
 
-    readonly property real outerRadius: drum.drumInnerRadius + drum.drumWallThickness
-    readonly property real outerHalfDepth: drum.drumInnerHalfDepth + drum.drumWallThickness
-    readonly property real floorY: drum.outTriggerPosition.y - drum.outTriggerHalfSize.y - 0.06
-    readonly property real postZ: drum.weightRestPosition.z - drum.weightRadius - 0.18
+    readonly property real outerRadius: view.drum.drumInnerRadius + view.drum.drumWallThickness
+    readonly property real outerHalfDepth: view.drum.drumInnerHalfDepth
+                                           + view.drum.drumWallThickness
+    readonly property real floorY: view.drum.outTriggerPosition.y
+                                   - view.drum.outTriggerHalfSize.y - 0.06
+    readonly property real postZ: view.drum.weightRestPosition.z - view.drum.weightRadius - 0.18
     // The cage's own colour, kept a little away from pure black so that its shading shows.
-    readonly property color cageTint: drum.cageColor
-    readonly property color cageDark: Qt.darker(drum.cageColor, 2.6)
+    readonly property color cageTint: view.drum.cageColor
+    readonly property color cageDark: Qt.darker(view.drum.cageColor, 2.6)
 
     camera: camera
 
@@ -97,7 +99,7 @@ View3D {
         PrincipledMaterial {
             id: materialCage
             baseColor: view.cageTint
-            emissiveFactor: drum.cageEmissiveFactor
+            emissiveFactor: view.drum.cageEmissiveFactor
             metalness: 0.35
             roughness: 0.28
             specularAmount: 0.8
@@ -105,7 +107,7 @@ View3D {
         PrincipledMaterial {
             id: materialCircleColor
             baseColor: view.cageTint
-            emissiveFactor: drum.cageEmissiveFactor
+            emissiveFactor: view.drum.cageEmissiveFactor
             metalness: 0.2
             roughness: 0.35
         }
@@ -132,53 +134,56 @@ View3D {
         Node {
             id: cage
             objectName: "cage"
-            position: drum.drumPosition
-            rotation: drum.drumRotation
+            position: view.drum.drumPosition
+            rotation: view.drum.drumRotation
 
             // Back plate: the dark ground the balls are seen against.
             Model {
                 source: "#Cylinder"
                 eulerRotation.x: 90
-                z: -(drum.drumInnerHalfDepth + 0.5 * drum.drumWallThickness)
-                scale: Qt.vector3d(view.outerRadius * 0.02, drum.drumWallThickness * 0.01,
+                z: -(view.drum.drumInnerHalfDepth + 0.5 * view.drum.drumWallThickness)
+                scale: Qt.vector3d(view.outerRadius * 0.02, view.drum.drumWallThickness * 0.01,
                                    view.outerRadius * 0.02)
-                materials: materialBack
+                materials: [materialBack]
             }
 
             // The wall: a bar along each wall segment, laid on its inner face.
             Repeater3D {
-                model: drum.drumWallSegments
+                model: view.drum.drumWallSegments
                 delegate: Node {
                     required property int index
-                    eulerRotation.z: 360 * index / drum.drumWallSegments
+                    eulerRotation.z: 360 * index / view.drum.drumWallSegments
                     Model {
                         source: "#Cylinder"
-                        y: -(drum.drumInnerRadius + 0.024)
+                        y: -(view.drum.drumInnerRadius + 0.024)
                         eulerRotation.x: 90
                         scale: Qt.vector3d(0.048 * 0.01, 2 * view.outerHalfDepth * 0.01,
                                            0.048 * 0.01)
-                        materials: materialCage
+                        materials: [materialCage]
                     }
                 }
             }
 
             // Three rims, each the wall's polygon: both ends and a hoop in the middle.
             Repeater3D {
-                model: 3 * drum.drumWallSegments
+                model: 3 * view.drum.drumWallSegments
                 delegate: Node {
+                    id: rimPiece
                     required property int index
-                    readonly property int ring: Math.floor(index / drum.drumWallSegments)
-                    readonly property real sideHalf: view.outerRadius
-                                                     * Math.tan(Math.PI / drum.drumWallSegments)
-                    eulerRotation.z: 360 * (index % drum.drumWallSegments) / drum.drumWallSegments
+                    readonly property int ring: Math.floor(index / view.drum.drumWallSegments)
+                    readonly property real sideHalf:
+                        view.outerRadius * Math.tan(Math.PI / view.drum.drumWallSegments)
+                    eulerRotation.z: 360 * (index % view.drum.drumWallSegments)
+                                     / view.drum.drumWallSegments
                     Model {
                         source: "#Cube"
-                        y: -(drum.drumInnerRadius + 0.5 * drum.drumWallThickness)
-                        z: (ring - 1) * (view.outerHalfDepth - 0.03)
-                        scale: Qt.vector3d(2 * sideHalf * 0.01,
-                                           drum.drumWallThickness * (ring === 1 ? 0.5 : 1) * 0.01,
-                                           (ring === 1 ? 0.035 : 0.06) * 0.01)
-                        materials: materialCircleColor
+                        y: -(view.drum.drumInnerRadius + 0.5 * view.drum.drumWallThickness)
+                        z: (rimPiece.ring - 1) * (view.outerHalfDepth - 0.03)
+                        scale: Qt.vector3d(2 * rimPiece.sideHalf * 0.01,
+                                           view.drum.drumWallThickness
+                                           * (rimPiece.ring === 1 ? 0.5 : 1) * 0.01,
+                                           (rimPiece.ring === 1 ? 0.035 : 0.06) * 0.01)
+                        materials: [materialCircleColor]
                     }
                 }
             }
@@ -195,7 +200,7 @@ View3D {
                         z: view.outerHalfDepth - 0.02
                         scale: Qt.vector3d(0.035 * 0.01, (view.outerRadius - 0.04) * 0.01,
                                            0.03 * 0.01)
-                        materials: materialCircleColor
+                        materials: [materialCircleColor]
                     }
                 }
             }
@@ -206,12 +211,12 @@ View3D {
                 eulerRotation.x: 90
                 z: view.outerHalfDepth
                 scale: Qt.vector3d(0.34 * 0.01, 0.05 * 0.01, 0.34 * 0.01)
-                materials: materialCircleColor
+                materials: [materialCircleColor]
             }
             Node {
                 id: cagePictureHolder
                 objectName: "cagePictureHolder"
-                visible: drum.cagePictureVisible
+                visible: view.drum.cagePictureVisible
                 z: view.outerHalfDepth + 0.026
                 Model {
                     source: "#Cylinder"
@@ -230,8 +235,8 @@ View3D {
                             sourceItem: Image {
                                 width: 256
                                 height: 256
-                                source: drum.cagePictureSource
-                                sourceSize: Qt.size(256, 256)
+                                source: view.drum.cagePictureSource
+                                sourceSize: "256x256"
                                 fillMode: Image.PreserveAspectCrop
                                 visible: false
                             }
@@ -254,31 +259,33 @@ View3D {
             // The weight's arm, from the hinge to the weight behind the back plate.
             Model {
                 source: "#Cube"
-                position: Qt.vector3d(0.5 * drum.weightRestPosition.x,
-                                      0.5 * drum.weightRestPosition.y,
-                                      drum.weightRestPosition.z)
-                eulerRotation.z: Math.atan2(drum.weightRestPosition.x,
-                                            -drum.weightRestPosition.y) * 180 / Math.PI
-                scale: Qt.vector3d(0.05 * 0.01, drum.weightRestPosition.toVector2d().length() * 0.01,
+                position: Qt.vector3d(0.5 * view.drum.weightRestPosition.x,
+                                      0.5 * view.drum.weightRestPosition.y,
+                                      view.drum.weightRestPosition.z)
+                eulerRotation.z: Math.atan2(view.drum.weightRestPosition.x,
+                                            -view.drum.weightRestPosition.y) * 180 / Math.PI
+                scale: Qt.vector3d(0.05 * 0.01,
+                                   view.drum.weightRestPosition.toVector2d().length() * 0.01,
                                    0.05 * 0.01)
-                materials: materialStand
+                materials: [materialStand]
             }
 
             // Ridges that lift the balls, in only while the drum spins.
             Repeater3D {
-                model: drum.bouncerCount
+                model: view.drum.bouncerCount
                 delegate: Node {
                     required property int index
                     objectName: "bouncer"
-                    visible: drum.bouncersVisible
-                    eulerRotation.z: drum.bouncerFirstAngle + 360 * index / drum.bouncerCount
+                    visible: view.drum.bouncersVisible
+                    eulerRotation.z: view.drum.bouncerFirstAngle
+                                     + 360 * index / view.drum.bouncerCount
                     Model {
                         source: "#Cube"
-                        y: -drum.bouncerCentreRadius
-                        scale: Qt.vector3d(2 * drum.bouncerHalfThickness * 0.01,
-                                           drum.bouncerHeight * 0.01,
-                                           2 * drum.drumInnerHalfDepth * 0.01)
-                        materials: materialCage
+                        y: -view.drum.bouncerCentreRadius
+                        scale: Qt.vector3d(2 * view.drum.bouncerHalfThickness * 0.01,
+                                           view.drum.bouncerHeight * 0.01,
+                                           2 * view.drum.drumInnerHalfDepth * 0.01)
+                        materials: [materialCage]
                     }
                 }
             }
@@ -287,9 +294,9 @@ View3D {
             Model {
                 source: "#Cylinder"
                 eulerRotation.x: 90
-                z: drum.drumInnerHalfDepth + 0.5 * drum.drumWallThickness
-                scale: Qt.vector3d((drum.drumInnerRadius + 0.03) * 0.02, 0.004 * 0.01,
-                                   (drum.drumInnerRadius + 0.03) * 0.02)
+                z: view.drum.drumInnerHalfDepth + 0.5 * view.drum.drumWallThickness
+                scale: Qt.vector3d((view.drum.drumInnerRadius + 0.03) * 0.02, 0.004 * 0.01,
+                                   (view.drum.drumInnerRadius + 0.03) * 0.02)
                 materials: PrincipledMaterial {
                     baseColor: Qt.rgba(view.cageTint.r, view.cageTint.g, view.cageTint.b, 1)
                     opacity: 0.10
@@ -304,9 +311,9 @@ View3D {
         Model {
             objectName: "weight"
             source: "#Sphere"
-            position: drum.weightPosition
-            scale: Qt.vector3d(drum.weightRadius * 0.02, drum.weightRadius * 0.02,
-                               drum.weightRadius * 0.02)
+            position: view.drum.weightPosition
+            scale: Qt.vector3d(view.drum.weightRadius * 0.02, view.drum.weightRadius * 0.02,
+                               view.drum.weightRadius * 0.02)
             materials: PrincipledMaterial {
                 baseColor: "#b8bcc6"
                 metalness: 0.8
@@ -317,9 +324,9 @@ View3D {
         // The balls: one instanced sphere, each instance in its ball colour.
         Model {
             objectName: "balls"
-            geometry: drum.ballGeometry
-            instancing: drum.ballInstancing
-            visible: drum.ballCount > 0
+            geometry: view.drum.ballGeometry
+            instancing: view.drum.ballInstancing
+            visible: view.drum.ballCount > 0
             materials: PrincipledMaterial {
                 baseColor: "#ffffff"
                 roughness: 0.22
@@ -334,55 +341,57 @@ View3D {
             z: 0.5 * (view.postZ - view.outerHalfDepth)
             scale: Qt.vector3d(0.09 * 0.01, (-view.outerHalfDepth - view.postZ) * 0.01,
                                0.09 * 0.01)
-            materials: materialStand
+            materials: [materialStand]
         }
         Model {
             source: "#Cube"
             position: Qt.vector3d(0, 0.5 * view.floorY, view.postZ)
             scale: Qt.vector3d(0.16 * 0.01, -view.floorY * 0.01, 0.1 * 0.01)
-            materials: materialStand
+            materials: [materialStand]
         }
         Model {
             source: "#Cylinder"
             position: Qt.vector3d(0, view.floorY + 0.03, 0.5 * view.postZ)
             scale: Qt.vector3d(1.6 * 0.01, 0.06 * 0.01, 1.6 * 0.01)
-            materials: materialStand
+            materials: [materialStand]
         }
 
         // The hole: a spout under the drum's lowest point, where a drawn ball comes out.
         Node {
             objectName: "hole"
-            position: drum.holePosition
+            position: view.drum.holePosition
             Model {
                 source: "#Cylinder"
                 y: 0.01
                 scale: Qt.vector3d(0.2 * 0.01, 0.1 * 0.01, 0.2 * 0.01)
-                materials: materialStand
+                materials: [materialStand]
             }
             Model {
                 source: "#Cylinder"
                 y: 0.015
                 scale: Qt.vector3d(0.15 * 0.01, 0.1 * 0.01, 0.15 * 0.01)
-                materials: materialOpening
+                materials: [materialOpening]
             }
         }
 
         // The cup over the out trigger: a drawn ball drops into its dark mouth and is gone.
         Node {
-            position: Qt.vector3d(drum.outTriggerPosition.x, 0, drum.outTriggerPosition.z)
-            readonly property real top: drum.outTriggerPosition.y + drum.outTriggerHalfSize.y
-                                        + 2 * drum.ballRadius + 0.01
+            id: cup
+            position: Qt.vector3d(view.drum.outTriggerPosition.x, 0, view.drum.outTriggerPosition.z)
+            readonly property real top: view.drum.outTriggerPosition.y
+                                        + view.drum.outTriggerHalfSize.y
+                                        + 2 * view.drum.ballRadius + 0.01
             Model {
                 source: "#Cylinder"
-                y: 0.5 * (parent.top + view.floorY)
-                scale: Qt.vector3d(0.46 * 0.01, (parent.top - view.floorY) * 0.01, 0.46 * 0.01)
-                materials: materialCircleColor
+                y: 0.5 * (cup.top + view.floorY)
+                scale: Qt.vector3d(0.46 * 0.01, (cup.top - view.floorY) * 0.01, 0.46 * 0.01)
+                materials: [materialCircleColor]
             }
             Model {
                 source: "#Cylinder"
-                y: parent.top + 0.001
+                y: cup.top + 0.001
                 scale: Qt.vector3d(0.38 * 0.01, 0.002 * 0.01, 0.38 * 0.01)
-                materials: materialOpening
+                materials: [materialOpening]
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QtQuick3D/qquick3dgeometry.h>
 #include <QtQuick3D/qquick3dinstancing.h>
+#include <QtQml/qqmlregistration.h>
 
 #include <QColor>
 #include <QObject>
@@ -27,6 +28,8 @@ class Sprite;
 // dimensions are exposed as constants so that the view draws the same drum the physics has.
 class DrumViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The spin screen makes the drum's view model")
     Q_PROPERTY(QQuick3DInstancing* ballInstancing READ Instancing CONSTANT)
     // The mesh of one ball, of radius 1 (the instances scale it to the ball radius).
     Q_PROPERTY(QQuick3DGeometry* ballGeometry READ Geometry CONSTANT)

@@ -41,8 +41,6 @@ QColor ToQColor(const Color& c) {
 const QString WHITE = QStringLiteral("FFFFFF");
 const QString EMISSION_WHITE_CAGE = QStringLiteral("808080");
 const QString EMISSION_OTHER_CAGE = QStringLiteral("0F0F0F");
-const QString TRIGGER_OPEN = QStringLiteral("Open");
-const QString TRIGGER_HIDE = QStringLiteral("Hide");
 
 }  // namespace
 
@@ -353,7 +351,7 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     lastResultText = ball->Text();
     resultBallColor = ball->Colour();
     emit resultChanged();
-    emit resultAnimation(TRIGGER_OPEN);
+    emit resultAnimation(Open);
     co_await WaitRealSeconds(RESULT_OPEN_SECONDS);
 
     const PelmoraApp* app = PelmoraApp::Instance();
@@ -384,7 +382,7 @@ Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
 }
 
 void InterfaceSpin::HideResult() {
-    emit resultAnimation(TRIGGER_HIDE);
+    emit resultAnimation(Hide);
     if (rig->NumBalls() > 0) {
         Spin();
     } else {
@@ -543,22 +541,6 @@ void InterfaceSpin::SetTouchToStopVisible(bool visible) {
 void InterfaceSpin::SetResultPicture(const QUrl& source, bool visible) {
     resultPicture = source;
     resultPictureVisible = visible;
-}
-
-QObject* InterfaceSpin::DrumViewObject() const {
-    return drumViewModel;
-}
-
-QObject* InterfaceSpin::ResultOverlayObject() const {
-    return resultOverlayController;
-}
-
-QObject* InterfaceSpin::SpinMenuObject() const {
-    return overlaySpinMenuController;
-}
-
-QObject* InterfaceSpin::ResultBallObject() const {
-    return resultBallController;
 }
 
 QColor InterfaceSpin::BackgroundQColor() const {

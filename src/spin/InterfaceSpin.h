@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,11 @@
 #include "platform/Color.h"
 #include "platform/Routine.h"
 #include "spin/DesktopShakeGesture.h"
+
+Q_MOC_INCLUDE("spin/DrumViewModel.h")
+Q_MOC_INCLUDE("spin/OverlaySpinMenuController.h")
+Q_MOC_INCLUDE("spin/ResultBallController.h")
+Q_MOC_INCLUDE("spin/ResultOverlayController.h")
 
 class AudioElement;
 class Ball;
@@ -32,11 +39,13 @@ class UserCageBall;
 // it as the result, until the drum is empty. A shake of the device tosses the balls.
 class InterfaceSpin : public InterfaceScene {
     Q_OBJECT
-    Q_PROPERTY(int cageState READ CageStateValue NOTIFY cageStateChanged)
-    Q_PROPERTY(QObject* drumView READ DrumViewObject CONSTANT)
-    Q_PROPERTY(QObject* resultOverlay READ ResultOverlayObject CONSTANT)
-    Q_PROPERTY(QObject* spinMenu READ SpinMenuObject CONSTANT)
-    Q_PROPERTY(QObject* resultBall READ ResultBallObject CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are made by the scene manager")
+    Q_PROPERTY(CageState cageState READ GetCageState NOTIFY cageStateChanged)
+    Q_PROPERTY(DrumViewModel* drumView READ DrumView CONSTANT)
+    Q_PROPERTY(ResultOverlayController* resultOverlay READ ResultOverlay CONSTANT)
+    Q_PROPERTY(OverlaySpinMenuController* spinMenu READ SpinMenu CONSTANT)
+    Q_PROPERTY(ResultBallController* resultBall READ ResultBall CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ BackgroundQColor NOTIFY appearanceChanged)
     Q_PROPERTY(QString titleText READ TitleText NOTIFY appearanceChanged)
     Q_PROPERTY(bool touchToStopVisible READ TouchToStopVisible NOTIFY touchToStopVisibleChanged)
@@ -62,6 +71,9 @@ class InterfaceSpin : public InterfaceScene {
 public:
     enum CageState { LOADING = 0, SPINNING = 1, STOPPING = 2, STOPPED = 3 };
     Q_ENUM(CageState)
+    // What the result animation does: open the drawn ball, or hide it.
+    enum ResultTrigger { Open, Hide };
+    Q_ENUM(ResultTrigger)
 
     // How far a spin must have run before a stop or a shake is honoured (real seconds).
     static constexpr double MIN_SECONDS_BEFORE_STOP = 1.0;
@@ -135,15 +147,12 @@ public:
     DrumViewModel* DrumView() const { return drumViewModel; }
     ResultOverlayController* ResultOverlay() const { return resultOverlayController; }
     OverlaySpinMenuController* SpinMenu() const { return overlaySpinMenuController; }
+    ResultBallController* ResultBall() const { return resultBallController; }
     PelmoraShare* ScriptShare() const { return scriptShare; }
     // The cage materials' tint and emission colours.
     const Color& MaterialCageColor() const { return materialCageColor; }
     const Color& MaterialCageEmissionColor() const { return materialCageEmission; }
 
-    QObject* DrumViewObject() const;
-    QObject* ResultOverlayObject() const;
-    QObject* SpinMenuObject() const;
-    QObject* ResultBallObject() const;
     QColor BackgroundQColor() const;
     QString TitleText() const { return titleText; }
     bool TouchToStopVisible() const { return touchToStopVisible; }
@@ -172,8 +181,7 @@ signals:
     void appearanceChanged();
     void touchToStopVisibleChanged();
     void resultChanged();
-    // The result animation's trigger: "Open" or "Hide".
-    void resultAnimation(const QString& trigger);
+    void resultAnimation(InterfaceSpin::ResultTrigger trigger);
     void shareButtonChanged();
     void menuButtonVisibleChanged();
     void historyVisibleChanged();

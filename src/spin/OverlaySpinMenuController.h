@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QPointer>
 
 #include "platform/Behaviour.h"
@@ -12,6 +14,8 @@ class OverlayChooseColour;
 // while choosing), the results history and the way to the cage editor.
 class OverlaySpinMenuController : public Behaviour {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The spin screen makes its menu")
     Q_PROPERTY(bool visible READ IsVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool soundOnVisible READ SoundOnVisible NOTIFY soundChanged)
     Q_PROPERTY(bool soundOffVisible READ SoundOffVisible NOTIFY soundChanged)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QPointer>
 
 #include "platform/Behaviour.h"
@@ -10,6 +12,8 @@ class InterfaceSpin;
 // reaction: the result routine runs on its own clock.
 class ResultBallController : public Behaviour {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The spin screen makes its result ball")
 public:
     explicit ResultBallController(InterfaceSpin* owner = nullptr);
 

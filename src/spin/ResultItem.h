@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -13,6 +15,8 @@ class Sprite;
 // picture in a frame when it has one.
 class ResultItem : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The history makes its rows")
     Q_PROPERTY(QColor ballImageColor READ BallImageQColor CONSTANT)
     Q_PROPERTY(QString ballText READ BallText CONSTANT)
     Q_PROPERTY(bool pictureBorderVisible READ PictureBorderVisible NOTIFY pictureChanged)

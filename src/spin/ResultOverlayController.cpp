@@ -44,11 +44,3 @@ void ResultOverlayController::OnClickOk() {
     }
 }
 
-QList<QObject*> ResultOverlayController::ItemObjects() const {
-    QList<QObject*> objects;
-    objects.reserve(items.size());
-    for (ResultItem* item : items) {
-        objects.append(item);
-    }
-    return objects;
-}

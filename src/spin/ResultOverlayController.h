@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +9,9 @@
 #include <memory>
 
 #include "platform/Behaviour.h"
+#include "platform/QmlList.h"
+
+Q_MOC_INCLUDE("spin/ResultItem.h")
 
 class InterfaceSpin;
 class ResultItem;
@@ -16,7 +21,9 @@ class UserCageBall;
 // screen and is never stored.
 class ResultOverlayController : public Behaviour {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject*> items READ ItemObjects NOTIFY itemsChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The spin screen makes its history")
+    Q_PROPERTY(QQmlListProperty<ResultItem> items READ ItemList NOTIFY itemsChanged)
     Q_PROPERTY(int count READ Count NOTIFY itemsChanged)
 public:
     explicit ResultOverlayController(InterfaceSpin* owner = nullptr);
@@ -28,7 +35,7 @@ public:
     Q_INVOKABLE void OnClickOk();
 
     const QList<ResultItem*>& Items() const { return items; }
-    QList<QObject*> ItemObjects() const;
+    QQmlListProperty<ResultItem> ItemList() { return ReadOnlyQmlList(this, &items); }
     int Count() const { return int(items.size()); }
     InterfaceSpin* Owner() const { return interfaceSpin; }
 

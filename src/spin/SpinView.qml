@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,7 +15,7 @@ Item {
     id: root
     objectName: "spinView"
 
-    required property QtObject controller
+    required property InterfaceSpin controller
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -153,7 +154,7 @@ Item {
             Transition {
                 to: "open"
                 SequentialAnimation {
-                    ScriptAction { script: { result.openAmount = 0; } }
+                    PropertyAction { target: result; property: "openAmount"; value: 0 }
                     ParallelAnimation {
                         NumberAnimation { target: result; property: "opacity"; from: 0; to: 1; duration: 200 }
                         NumberAnimation {
@@ -180,7 +181,7 @@ Item {
         Connections {
             target: root.controller
             function onResultAnimation(trigger) {
-                result.state = trigger === "Open" ? "open" : "hidden";
+                result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
             }
         }
     }
@@ -199,7 +200,10 @@ Item {
         transformOrigin: Item.Center
         onClicked: root.controller.ClickShare()
 
-        contentItem: Item {
+        // Given by id: the button is sized by the row inside it.
+        contentItem: shareContent
+        Item {
+            id: shareContent
             Row {
                 id: shareRow
                 anchors.centerIn: parent
@@ -291,7 +295,10 @@ Item {
                 radius: Theme.radiusSmall
                 color: row.down ? Theme.surfaceVariant : "transparent"
             }
-            contentItem: RowLayout {
+            // Given by id, and as data rather than a child: the row's own children go into it.
+            contentItem: menuRowContent
+            data: RowLayout {
+                id: menuRowContent
                 spacing: Theme.spacing
                 Text {
                     Layout.fillWidth: true
@@ -390,7 +397,7 @@ Item {
 
             delegate: Item {
                 id: item
-                required property QtObject modelData
+                required property ResultItem modelData
                 required property int index
                 width: historyList.width
                 height: 56
@@ -463,7 +470,7 @@ Item {
         PrimaryButton {
             objectName: "historyOk"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "OK"
+            text: Texts.get("Ok", Texts.revision)
             onClicked: root.controller.resultOverlay.OnClickOk()
         }
     }

@@ -1,7 +1,6 @@
 #include "spin/TouchInputArea.h"
 
 #include <QNativeGestureEvent>
-#include <QQmlEngine>
 #include <QTouchEvent>
 #include <QVector2D>
 #include <QWheelEvent>
@@ -24,20 +23,15 @@ TouchInputArea::TouchInputArea(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 
-void TouchInputArea::RegisterQmlType() {
-    qmlRegisterType<TouchInputArea>("Drumvolta", 1, 0, "TouchInputArea");
-}
-
-QObject* TouchInputArea::GestureControllerObject() const {
+GestureController* TouchInputArea::GestureControllerObject() const {
     return gestureController;
 }
 
-void TouchInputArea::SetGestureControllerObject(QObject* controller) {
-    auto* gestures = qobject_cast<GestureController*>(controller);
-    if (gestureController == gestures) {
+void TouchInputArea::SetGestureControllerObject(GestureController* controller) {
+    if (gestureController == controller) {
         return;
     }
-    gestureController = gestures;
+    gestureController = controller;
     emit gestureControllerChanged();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QPointer>
 #include <QQuickItem>
 #include <set>
 
 class GestureController;
+Q_MOC_INCLUDE("spin/GestureController.h")
 
 // A view item that feeds the touches, mouse drags and pinches over it to the frame's
 // input: each touch point is a finger, a mouse drag is one finger, and Ctrl + wheel or a
@@ -13,8 +16,9 @@ class GestureController;
 // In QML: TouchInputArea { anchors.fill: parent; gestureController: ... }.
 class TouchInputArea : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     // When set, the controller is centred on this area at every touch-down.
-    Q_PROPERTY(QObject* gestureController READ GestureControllerObject WRITE
+    Q_PROPERTY(GestureController* gestureController READ GestureControllerObject WRITE
                    SetGestureControllerObject NOTIFY gestureControllerChanged)
     Q_PROPERTY(bool wheelZooms READ WheelZooms WRITE SetWheelZooms NOTIFY wheelZoomsChanged)
 public:
@@ -23,10 +27,8 @@ public:
 
     explicit TouchInputArea(QQuickItem* parent = nullptr);
 
-    static void RegisterQmlType();
-
-    QObject* GestureControllerObject() const;
-    void SetGestureControllerObject(QObject* controller);
+    GestureController* GestureControllerObject() const;
+    void SetGestureControllerObject(GestureController* controller);
     bool WheelZooms() const { return wheelZooms; }
     void SetWheelZooms(bool value);
 

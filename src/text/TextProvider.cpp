@@ -1,11 +1,10 @@
 #include "text/TextProvider.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QQmlEngine>
 
 #include "core/PelmoraApp.h"
+#include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "screens/Gdpr.h"
 #include "text/AppTextProvider.h"
@@ -16,8 +15,9 @@
 namespace {
 
 const QString kCommonTablePath = QStringLiteral(":/assets/text/common.json");
-const QString kApacheTermsPath = QStringLiteral(":/assets/text/licenses/apache-2.0.txt");
-const QString kOpenFontLicensePath = QStringLiteral(":/assets/text/licenses/ofl-1.1.txt");
+const QString kLicenseFolder = QStringLiteral(":/assets/text/licenses/");
+const QString kApacheTermsPath = kLicenseFolder + QStringLiteral("apache-2.0.txt");
+const QString kOpenFontLicensePath = kLicenseFolder + QStringLiteral("ofl-1.1.txt");
 
 QString& StoreNameValue() {
     static QString name = QStringLiteral("Google Play");
@@ -166,52 +166,102 @@ const QString kApacheNotice = QStringLiteral(
     "either express or implied. See the License for the specific language governing "
     "permissions and limitations under the License.");
 
-// The components this app is built with, as the About screen credits them.
+// What the app is built with and ships, as the About screen credits it. The copyright lines
+// and the licence statements are those of the Debian packages the build uses; the licence
+// texts are assets copied from the same packages (scripts/make-licenses).
 struct Component {
     const char* idText;
-    enum class License { Apache, Mit, Bsd, OpenFont } license;
     const char* title;
     const char* copyright;
+    // Which licence applies and how; none when the licence text says it all.
+    const char* statement;
+    // The licence texts, in order; an Apache component gets its notice after its copyright.
+    enum class License { Apache, Files } license;
+    const char* files[2];
+    // A font is shipped only when its file is with the app; empty for the libraries.
+    const char* fontFamily;
 };
 
-constexpr Component kComponents[] = {
-    {"AboutContentAdsPlugin", Component::License::Apache, "Mobile ads plug-in",
-     "Copyright (C) The mobile ads plug-in authors"},
-    {"AboutContentNativeSharePlugin", Component::License::Mit, "Native sharing plug-in",
-     "Copyright (c) The native sharing plug-in authors"},
-    {"AboutContentUiExtensions", Component::License::Bsd, "User interface extensions",
-     "Copyright (c) The user interface extensions authors"},
-    {"AboutContentOpenSans", Component::License::Apache, "Open Sans",
-     "Copyright 2020 The Open Sans Project Authors"},
-    {"AboutContentSarabun", Component::License::OpenFont, "Sarabun",
-     "Copyright 2015 The Sarabun Project Authors"},
+const Component kComponents[] = {
+    {"AboutContentQt", "Qt 6",
+     "Copyright (C) 2016-2022 The Qt Company Ltd. and other contributors.\n"
+     "Qt Quick 3D: Copyright (C) 2019-2021 The Qt Company Ltd., "
+     "Copyright (C) 2008-2014 NVIDIA Corporation.",
+     "This app uses the Qt modules Core, Gui, Network, Qml, Quick, Quick Controls and Sensors "
+     "under the GNU Lesser General Public License version 3, and Qt Quick 3D and Qt Shader "
+     "Tools under the GNU General Public License version 3. Qt is used as the system's own "
+     "shared libraries, which can be replaced by other versions of them. The texts of both "
+     "licences follow.",
+     Component::License::Files, {"lgpl-3.0.txt", "gpl-3.0.txt"}, ""},
+    {"AboutContentBullet", "Bullet Physics SDK",
+     "Copyright (C) 2001, 2002 Russell L. Smith; 2000-2006 Lee Thomason; 2003-2006 Gino van den "
+     "Bergen; 2003-2006, 2008 Stan Melax; 2006-2007 Erin Catto; 2006 Simon Hobbs; 2007 "
+     "Starbreeze Studios; 2007 Francisco Leon Najera; 2006, 2007 Sony Computer Entertainment "
+     "Inc.; 2001-2008 Pierre Terdiman; 2006-2009, 2011 Charlie C; 2012 Advanced Micro Devices, "
+     "Inc.; 2011 Apple Inc.; 2011 Ole Kniemeyer, MAXON; 2011-2013 Steven Thompson; 2003-2020 "
+     "Erwin Coumans; 2015 Google Inc.; 2002-2006 Marcus Geelnard; 2006-2016 Camilla Löwy.",
+     nullptr, Component::License::Files, {"zlib.txt", nullptr}, ""},
+    {"AboutContentOpenAlSoft", "OpenAL Soft",
+     "Copyright (C) 1999-2014 the OpenAL team; 2008-2015 Christopher Fitzgerald; 2009-2015 "
+     "Chris Robinson; 2013 Anis A. Hireche; 2013 Nasca Octavian Paul; 2013 Mike Gorchak; 2014 "
+     "Timothy Arceri.",
+     "This library is free software; you can redistribute it and/or modify it under the terms "
+     "of the GNU Library General Public License as published by the Free Software Foundation; "
+     "either version 2 of the License, or (at your option) any later version.\n\n"
+     "This library is distributed in the hope that it will be useful, but WITHOUT ANY "
+     "WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A "
+     "PARTICULAR PURPOSE. See the GNU Library General Public License for more details.",
+     Component::License::Files, {"lgpl-2.0.txt", nullptr}, ""},
+    {"AboutContentLibsndfile", "libsndfile",
+     "Copyright (C) 1999-2022 Erik de Castro Lopo <erikd@mega-nerd.com>; 2021-2022 David "
+     "Seifert; 2021-2022 Arthur Taylor; 2021-2022 evpobr.",
+     "This package is free software; you can redistribute it and/or modify it under the terms "
+     "of the GNU Lesser General Public License as published by the Free Software Foundation; "
+     "either version 2.1 of the License, or (at your option) any later version.\n\n"
+     "This package is distributed in the hope that it will be useful, but WITHOUT ANY "
+     "WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A "
+     "PARTICULAR PURPOSE. See the GNU Lesser General Public License for more details.",
+     Component::License::Files, {"lgpl-2.1.txt", nullptr}, ""},
+    {"AboutContentSqlite", "SQLite",
+     "D. Richard Hipp and the SQLite contributors have dedicated SQLite to the public domain.",
+     nullptr, Component::License::Files, {"sqlite-blessing.txt", nullptr}, ""},
+    {"AboutContentOpenSans", "Open Sans",
+     "Digitized data copyright (c) 2010-2011, Google Corporation.", nullptr,
+     Component::License::Apache, {nullptr, nullptr}, "Open Sans"},
+    {"AboutContentIpaGothic", "IPA P Gothic (IPAPGothic)",
+     "Copyright (C) 2020-2021 Japanese Character Information Technology Promotion Council "
+     "(CITPC).\n\"IPA Font\" is a registered trademark of IPA in Japan.",
+     nullptr, Component::License::Files, {"ipa-1.0.txt", nullptr}, "IPAPGothic"},
+    {"AboutContentDejaVu", "DejaVu fonts",
+     "Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved. Bitstream Vera is a trademark "
+     "of Bitstream, Inc.\nDejaVu changes are in public domain.",
+     nullptr, Component::License::Files, {"bitstream-vera.txt", nullptr}, "DejaVu Sans"},
 };
 
 QString LicenseText(const Component& component) {
     const QString title = QString::fromUtf8(component.title);
     const QString copyright = QString::fromUtf8(component.copyright);
-    switch (component.license) {
-        case Component::License::Apache:
-            return TextProvider::GetApache20LicenseText(copyright);
-        case Component::License::Mit:
-            return TextProvider::GetMitLicenseText(title, copyright);
-        case Component::License::Bsd:
-            return TextProvider::GetBSDLicenseText(title, copyright);
-        case Component::License::OpenFont:
-            return title + QStringLiteral("\n\n") + copyright + QStringLiteral("\n\n") +
-                   TextProvider::GetOpenFontLicenseText();
+    if (component.license == Component::License::Apache) {
+        return title + QStringLiteral("\n\n") + TextProvider::GetApache20LicenseText(copyright);
     }
-    return {};
+    QStringList parts = {title, copyright};
+    if (component.statement) {
+        parts.append(QString::fromUtf8(component.statement));
+    }
+    for (const char* file : component.files) {
+        if (file) {
+            parts.append(TextProvider::GetLicenseFileText(QString::fromUtf8(file)));
+        }
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
-void RegisterQmlType() {
-    qmlRegisterType<TextProvider>("Drumvolta", 1, 0, "TextProvider");
+bool IsShipped(const Component& component) {
+    const QString family = QString::fromUtf8(component.fontFamily);
+    return family.isEmpty() || Fonts::IsAvailable(family);
 }
 
 }  // namespace
-
-// Registered with the app itself, so that every screen can lay out its texts by id.
-Q_COREAPP_STARTUP_FUNCTION(RegisterQmlType)
 
 TextProvider::TextProvider(QObject* parent) : QObject(parent) {
     language.Follow(this, &TextProvider::UpdateText);
@@ -273,15 +323,23 @@ QList<AboutBlock> TextProvider::GetAboutBlocks(const QString& appName, const QSt
     }
     blocks.append(block("AboutThisAppUses"));
     for (const Component& component : kComponents) {
-        blocks.append(
-            AboutBlock(GetText(QString::fromUtf8(component.idText)), LicenseText(component)));
+        if (IsShipped(component)) {
+            blocks.append(
+                AboutBlock(GetText(QString::fromUtf8(component.idText)), LicenseText(component)));
+        }
     }
     blocks.append(extraBlocksContent);
     blocks.append(block("AboutWarranty"));
-    blocks.append(block("AboutAds"));
+    // Without advertising, the advertising texts would tell the user something untrue.
+    const bool advertising = Gdpr::AppShowsAdvertising();
+    if (advertising) {
+        blocks.append(block("AboutAds"));
+    }
     blocks.append(block("AboutPrivacy"));
-    blocks.append(AboutBlock(GetText(QStringLiteral("AboutPrivacyAds")), QString(),
-                             GetText(QStringLiteral("AboutPrivacyAdsActualUrl"))));
+    if (advertising) {
+        blocks.append(AboutBlock(GetText(QStringLiteral("AboutPrivacyAds")), QString(),
+                                 GetText(QStringLiteral("AboutPrivacyAdsActualUrl"))));
+    }
     if (Gdpr::AllowChangeConsent()) {
         blocks.append(
             AboutBlock(GetText(QStringLiteral("AboutInfoGdprConsent")), AboutBlock::DETAILS_GDPR));
@@ -308,6 +366,10 @@ QString TextProvider::GetBSDLicenseText(const QString& title, const QString& cop
 QString TextProvider::GetOpenFontLicenseText() {
     static const QString text = ReadLicenseFile(kOpenFontLicensePath);
     return text;
+}
+
+QString TextProvider::GetLicenseFileText(const QString& fileName) {
+    return ReadLicenseFile(kLicenseFolder + fileName);
 }
 
 void TextProvider::SetIdText(const QString& value) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "core/AppAddresses.h"
 #include "text/AboutBlock.h"
 #include "text/PelmoraLanguage.h"
 
@@ -23,17 +26,17 @@ class TextTable;
 // it as Drumvolta.TextProvider.
 class TextProvider : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString idText READ IdText WRITE SetIdText NOTIFY idTextChanged)
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
     Q_PROPERTY(QObject* textComponent READ TextComponent WRITE SetTextComponent NOTIFY
                    textComponentChanged)
 public:
-    // The games service's privacy policy and the maker's list of advertising providers.
-    static inline const QString URL_PRIVACY_GPGS =
-        QStringLiteral("https://policies.google.com/privacy");
-    static inline const QString URL_PRIVACY_AD_PROVIDERS =
-        QStringLiteral("https://www.pelmora.es/adproviders");
-    static inline const QString APP_EMAIL = QStringLiteral("apps@pelmora.es");
+    // The games service's privacy policy, the maker's list of advertising providers and its
+    // address for feedback (AppAddresses keeps them).
+    static inline const QString& URL_PRIVACY_GPGS = AppAddresses::PRIVACY_GAMES_SERVICE;
+    static inline const QString& URL_PRIVACY_AD_PROVIDERS = AppAddresses::AD_PROVIDERS;
+    static inline const QString& APP_EMAIL = AppAddresses::MAKER_EMAIL;
     static inline const QString AD_PROVIDER_NAME = QStringLiteral("AdMob");
     static inline const QString SOUND_FORMATS_SUFFIX = QStringLiteral(" (mp3, wav, ogg)");
     // Characters per line of the Japanese feedback texts.
@@ -59,6 +62,8 @@ public:
     static QString GetMitLicenseText(const QString& title, const QString& copyright);
     static QString GetBSDLicenseText(const QString& title, const QString& copyright);
     static QString GetOpenFontLicenseText();
+    // A licence text of the app's assets (assets/text/licenses), by file name.
+    static QString GetLicenseFileText(const QString& fileName);
 
     // The common table as read from its file.
     static const TextTable& CommonTable();

@@ -11,6 +11,7 @@
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/InterfaceScene.h"
+#include "platform/Fonts.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -320,7 +321,8 @@ TEST_F(PelmoraAppTest, LinksAndTheDebugLog) {
     AppRun run;
     EXPECT_EQ(run.App().GetAppShareLink(),
               "https://play.google.com/store/apps/details?id=es.pelmora.drumvolta");
-    EXPECT_EQ(run.App().GetAppRateLink(), run.App().GetAppShareLink());
+    // A desktop build is rated on its project page, which also holds the privacy policy.
+    EXPECT_EQ(run.App().GetAppRateLink(), "https://www.pelmora.es/app/drumvolta");
     EXPECT_EQ(run.App().GetPrivacyPolicyUrl(), "https://www.pelmora.es/app/drumvolta#privacy");
     PelmoraTools::RequestRate();
     ASSERT_EQ(device.openedUrls.size(), 1);
@@ -360,9 +362,20 @@ TEST_F(PelmoraAppTest, TheCageAppsShareTextAndAboutBlocks) {
     const auto font = std::find_if(blocks.begin(), blocks.end(), [](const AboutBlock& block) {
         return block.Text.startsWith(QString::fromUtf8("· Luckiest Guy font"));
     });
-    ASSERT_NE(font, blocks.end());
-    EXPECT_TRUE(font->DetailsText.contains("Apache License"));
-    EXPECT_TRUE(font->Url.isEmpty());
+    // The title font is credited exactly when the build embeds it.
+    ASSERT_EQ(font != blocks.end(), Fonts::IsAvailable(Fonts::TITLE_FAMILY));
+    if (font != blocks.end()) {
+        EXPECT_TRUE(font->DetailsText.startsWith("Luckiest Guy\n\nApache License\nVersion 2.0"));
+        EXPECT_TRUE(font->DetailsText.contains(
+            "Copyright (c) 2010 by Brian J. Bonislawsky DBA Astigmatic (AOETI)."));
+        EXPECT_TRUE(font->Url.isEmpty());
+        // It comes after the common components and before the legal notes.
+        const auto warranty =
+            std::find_if(blocks.begin(), blocks.end(), [](const AboutBlock& block) {
+                return block.Text == TextProvider::GetText("AboutWarranty");
+            });
+        EXPECT_EQ(font + 1, warranty);
+    }
 }
 
 }  // namespace

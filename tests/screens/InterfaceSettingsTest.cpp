@@ -248,20 +248,32 @@ TEST_F(SettingsTest, EveryChoiceIsThereAfterARestart) {
               TextProvider::GetText(QStringLiteral("Numbers")) + QStringLiteral(" 1-50"));
 }
 
-TEST_F(SettingsTest, AboutIsHiddenWhileTheBuildHasNoInformationScreens) {
+// About opens from the settings and comes back to them; a build without the information
+// screens hides the entry, and a tap that still came would do nothing.
+TEST_F(SettingsTest, AboutOpensFromHereAndIsHiddenWithoutItsScreen) {
     InterfaceSettings* settings = Open();
-    ASSERT_FALSE(services->Scenes().IsRegistered("About"));
-    EXPECT_FALSE(settings->AboutVisible());
+    ASSERT_TRUE(settings->AboutVisible());
     settings->ClickAbout();
+    Frames(1);
+    ASSERT_EQ(Active(), "About");
+    EXPECT_EQ(App().SceneToReturn(), "Settings");
+    Back();
+    EXPECT_EQ(Active(), "Settings");
+    services.reset();
+
+    AppServices::Options options;
+    options.dataFolder = data.Path();
+    options.audioDevice = AudioDevice::Kind::Null;
+    options.registerScenes = false;
+    services = std::make_unique<AppServices>(options);
+    services->Scenes().Register("Settings", [] { return new InterfaceSettings(); });
+    services->LoadFirstScene("Settings");
+    Frames(1);
+    ASSERT_NE(Settings(), nullptr);
+    EXPECT_FALSE(Settings()->AboutVisible());
+    Settings()->ClickAbout();
     Frames(1);
     EXPECT_EQ(Active(), "Settings");
-
-    services->Scenes().Register("About", [] { return new Behaviour(); });
-    EXPECT_TRUE(settings->AboutVisible());
-    settings->ClickAbout();
-    Frames(1);
-    EXPECT_EQ(Active(), "About");
-    EXPECT_EQ(App().SceneToReturn(), "Settings");
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
+#include <QtQml/qqmlextensionplugin.h>
+
 #include <QGuiApplication>
 #include <QtPlugin>
 
 #include <gtest/gtest.h>
 
 #include "TestChild.h"
+
+// The app's QML module is a static library: its types register only when its plugin is
+// linked in, which this does for every test program.
+Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {

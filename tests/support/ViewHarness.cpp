@@ -1,32 +1,21 @@
 #include "ViewHarness.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
-#include "core/DrumvoltaApp.h"
-#include "device/DesktopShareSheet.h"
-#include "device/PelmoraToast.h"
-#include "device/SharePanelController.h"
-#include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
-#include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SpriteImageProvider.h"
-
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 namespace {
 
@@ -80,12 +69,6 @@ bool ViewHarness::Start(const QString& firstScene) {
     if (networkFactory) {
         engine->setNetworkAccessManagerFactory(networkFactory);
     }
-    engine->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
-    engine->rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
-    engine->rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
-    engine->rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
-    engine->rootContext()->setContextProperty(QStringLiteral("sharePanel"),
-                                              DesktopShareSheet::Default()->Panel());
     SpriteImageProvider::Install(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
     if (engine->rootObjects().isEmpty()) {

@@ -11,6 +11,8 @@
 #include "TempDataDir.h"
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
+#include "platform/Fonts.h"
+#include "screens/Gdpr.h"
 #include "text/AppTextProvider.h"
 #include "text/PelmoraLanguageTools.h"
 #include "text/TextProvider.h"
@@ -160,8 +162,9 @@ const QStringList kAppIds = {"AboutThanks",
 // Ids whose text the code makes rather than reads as it stands in a table.
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
 // folder in use, the cage file's size and text limits, the picture framing's save error and
-// desktop zoom hint, and what the app tells about its store (damaged, read-only, full, or
-// not to be opened at all).
+// desktop zoom hint, what the app tells about its store (damaged, read-only, full, or not to
+// be opened at all), the credit of the title font, the desktop's share panel, and texts the
+// views showed besides the tables (OK and the delete entry).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -187,7 +190,24 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "StoreNoSpaceNotice",
                                     "StoreReadOnlyNotice",
                                     "StoreRecovered",
-                                    "StoreRecoveredNone"};
+                                    "StoreRecoveredNone",
+                                    "AboutContentLuckiestGuy",
+                                    "CageOptionDelete",
+                                    "Ok",
+                                    "SharePanelClose",
+                                    "SharePanelCopied",
+                                    "SharePanelCopy",
+                                    "SharePanelCopyPictureFailed",
+                                    "SharePanelFileGone",
+                                    "SharePanelOpenFolder",
+                                    "SharePanelSave",
+                                    "SharePanelSaveCopy",
+                                    "SharePanelSaveCopyTitle",
+                                    "SharePanelSaveDialogUnavailable",
+                                    "SharePanelSaveFailed",
+                                    "SharePanelSavedAs",
+                                    "SharePanelTitleFile",
+                                    "SharePanelTitlePicture"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
@@ -508,42 +528,155 @@ TEST_F(TextProviderTest, ScreensCanLayOutTextsByIdInQml) {
     EXPECT_EQ(provider->property("text").toString(), "Partager");
 }
 
+// The components the build ships, in the order the About screen credits them, each with what
+// its details must hold: its title first, its copyright holder and its licence text.
+struct ShippedComponent {
+    const char* idText;
+    const char* fontFamily;  // empty for the libraries, which the build always has
+    const char* title;
+    QStringList mustHold;
+};
+
+const QList<ShippedComponent>& ShippedComponents() {
+    static const QList<ShippedComponent> components = {
+        {"AboutContentQt", "", "Qt 6",
+         {"The Qt Company Ltd.", "GNU Lesser General Public License version 3",
+          "Qt Quick 3D and Qt Shader Tools under the GNU General Public License version 3",
+          "GNU LESSER GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007",
+          "GNU GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007",
+          "END OF TERMS AND CONDITIONS", "<https://www.gnu.org/licenses/why-not-lgpl.html>."}},
+        {"AboutContentBullet", "", "Bullet Physics SDK",
+         {"Erwin Coumans", "This software is provided 'as-is'",
+          "3. This notice may not be removed or altered from any source distribution."}},
+        {"AboutContentOpenAlSoft", "", "OpenAL Soft",
+         {"Chris Robinson", "either version 2 of the License, or (at your option) any later",
+          "GNU LIBRARY GENERAL PUBLIC LICENSE\nVersion 2, June 1991", "END OF TERMS AND CONDITIONS"}},
+        {"AboutContentLibsndfile", "", "libsndfile",
+         {"Erik de Castro Lopo", "either version 2.1 of the License",
+          "GNU LESSER GENERAL PUBLIC LICENSE\nVersion 2.1, February 1999",
+          "END OF TERMS AND CONDITIONS"}},
+        {"AboutContentSqlite", "", "SQLite",
+         {"public domain", "The author disclaims copyright to this source code.",
+          "May you share freely, never taking more than you give."}},
+        {"AboutContentOpenSans", "Open Sans", "Open Sans",
+         {"Digitized data copyright (c) 2010-2011, Google Corporation.",
+          "Apache License\nVersion 2.0, January 2004", "END OF TERMS AND CONDITIONS"}},
+        {"AboutContentIpaGothic", "IPAPGothic", "IPA P Gothic (IPAPGothic)",
+         {"Japanese Character Information Technology Promotion Council",
+          "IPA Font License Agreement v1.0",
+          "2.This Agreement shall be construed under the laws of Japan."}},
+        {"AboutContentDejaVu", "DejaVu Sans", "DejaVu fonts",
+         {"Copyright (c) 2003 by Bitstream, Inc.", "DejaVu changes are in public domain.",
+          "the names of Gnome, the Gnome Foundation, and Bitstream Inc., shall not be used"}},
+    };
+    return components;
+}
+
+bool Shipped(const ShippedComponent& component) {
+    const QString family = QString::fromUtf8(component.fontFamily);
+    return family.isEmpty() || Fonts::IsAvailable(family);
+}
+
 TEST_F(TextProviderTest, AboutBlocksComeInTheirOrder) {
     App().SetLanguage(L::English);
     const QList<AboutBlock> extra = {AboutBlock("· Extra font", "extra licence")};
-    const QList<AboutBlock> withoutThanks = TextProvider::GetAboutBlocks("Drumvolta", "", extra);
-    App().debugLog = true;
-    const QList<AboutBlock> blocks = TextProvider::GetAboutBlocks("Drumvolta", "Thanks!", extra);
-
-    ASSERT_EQ(blocks.size(), withoutThanks.size() + 2);
-    EXPECT_EQ(blocks[0].Text, "Drumvolta\nCopyright © 2025 Pelmora. All rights reserved.");
-    EXPECT_EQ(blocks[1].Text, "Thanks!");
-    EXPECT_EQ(blocks[2].Text, TextProvider::GetText("AboutHelpUs"));
-    EXPECT_EQ(blocks[3].DetailsText, AboutBlock::COPY_LOG);
-    EXPECT_FALSE(blocks[3].Text.contains("View details"));
-    EXPECT_EQ(blocks[4].Text, "This app uses:");
-
     const QString viewDetails = " - " + TextProvider::FormatLink("View details");
-    const QStringList credits = {"AboutContentAdsPlugin", "AboutContentNativeSharePlugin",
-                                 "AboutContentUiExtensions", "AboutContentOpenSans",
-                                 "AboutContentSarabun"};
-    for (int i = 0; i < credits.size(); ++i) {
-        const AboutBlock& credit = blocks[5 + i];
-        EXPECT_EQ(credit.Text, TextProvider::GetText(credits[i]) + viewDetails);
-        EXPECT_TRUE(credit.Url.isEmpty());
+    QStringList credits;
+    for (const ShippedComponent& component : ShippedComponents()) {
+        if (Shipped(component)) {
+            credits.append(TextProvider::GetText(component.idText) + viewDetails);
+        }
     }
-    EXPECT_TRUE(blocks[8].DetailsText.contains("Copyright 2020 The Open Sans Project Authors"));
-    EXPECT_TRUE(blocks[9].DetailsText.contains("SIL OPEN FONT LICENSE"));
-    EXPECT_EQ(blocks[10], AboutBlock("· Extra font", "extra licence"));
-    EXPECT_EQ(blocks[10].Text, "· Extra font" + viewDetails);
+    ASSERT_GE(credits.size(), 5);  // the libraries at least
 
-    const qsizetype n = blocks.size();
-    EXPECT_EQ(blocks[11].Text, TextProvider::GetText("AboutWarranty"));
-    EXPECT_EQ(blocks[n - 2].Text, TextProvider::GetText("AboutPrivacyAds"));
-    EXPECT_EQ(blocks[n - 2].Url, TextProvider::URL_PRIVACY_AD_PROVIDERS);
-    EXPECT_TRUE(blocks[n - 2].DetailsText.isEmpty());
-    // This build shows no advertising, so there is no consent block before the last one.
-    EXPECT_EQ(blocks[n - 1].Text, TextProvider::GetText("AboutConflict"));
+    // Without advertising (this build) and with it: the advertising notes come and go.
+    for (const bool advertising : {false, true}) {
+        SCOPED_TRACE(advertising ? "with advertising" : "without advertising");
+        Gdpr::SetAdvertisingComponentPresent(advertising);
+        App().debugLog = false;
+        const QList<AboutBlock> withoutThanks = TextProvider::GetAboutBlocks("Drumvolta", "", extra);
+        App().debugLog = true;
+        const QList<AboutBlock> blocks = TextProvider::GetAboutBlocks("Drumvolta", "Thanks!", extra);
+        Gdpr::SetAdvertisingComponentPresent(false);
+
+        ASSERT_EQ(blocks.size(), withoutThanks.size() + 2);  // the thanks and the log
+        QStringList texts;
+        for (const AboutBlock& block : blocks) {
+            texts.append(block.Text);
+        }
+        QStringList expected = {"Drumvolta\nCopyright © 2025 Pelmora. All rights reserved.",
+                                "Thanks!", TextProvider::GetText("AboutHelpUs"),
+                                TextProvider::GetText("CopyLogToClipboard"), "This app uses:"};
+        expected += credits;
+        expected += {"· Extra font" + viewDetails, TextProvider::GetText("AboutWarranty")};
+        if (advertising) {
+            expected.append(TextProvider::GetText("AboutAds"));
+        }
+        expected.append(TextProvider::GetText("AboutPrivacy"));
+        if (advertising) {
+            expected.append(TextProvider::GetText("AboutPrivacyAds"));
+        }
+        // Consent is not required in this build, so there is nothing to review.
+        expected.append(TextProvider::GetText("AboutConflict"));
+        EXPECT_EQ(texts, expected);
+
+        EXPECT_EQ(blocks[3].DetailsText, AboutBlock::COPY_LOG);
+        EXPECT_EQ(blocks[5 + credits.size()], AboutBlock("· Extra font", "extra licence"));
+        const auto privacyAds =
+            std::find_if(blocks.begin(), blocks.end(), [](const AboutBlock& block) {
+                return !block.Url.isEmpty();
+            });
+        ASSERT_EQ(privacyAds != blocks.end(), advertising);
+        if (advertising) {
+            EXPECT_EQ(privacyAds->Url, TextProvider::URL_PRIVACY_AD_PROVIDERS);
+            EXPECT_TRUE(privacyAds->DetailsText.isEmpty());
+        }
+    }
+}
+
+// Every component the build ships has its block, and its details hold its own licence;
+// nothing the build does not ship is named, in any offered language.
+TEST_F(TextProviderTest, EveryShippedComponentHasItsLicenceAndNoOtherIsNamed) {
+    App().SetLanguage(L::English);
+    const QList<AboutBlock> blocks = TextProvider::GetAboutBlocks("Drumvolta", "", {});
+    for (const ShippedComponent& component : ShippedComponents()) {
+        SCOPED_TRACE(component.idText);
+        const QString line = TextProvider::GetText(component.idText);
+        ASSERT_FALSE(line.isEmpty());
+        const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const AboutBlock& b) {
+            return b.Text.startsWith(line);
+        });
+        ASSERT_EQ(block != blocks.end(), Shipped(component));
+        if (block == blocks.end()) {
+            continue;
+        }
+        EXPECT_TRUE(block->DetailsText.startsWith(QString::fromUtf8(component.title) + "\n\n"));
+        for (const QString& part : component.mustHold) {
+            EXPECT_TRUE(block->DetailsText.contains(part)) << qPrintable(part);
+        }
+        // Paragraphs flow for the phone's width; page breaks of the originals are gone.
+        EXPECT_FALSE(block->DetailsText.contains('\f'));
+        EXPECT_FALSE(block->DetailsText.contains(QRegularExpression("[a-z,;]\\n[a-z]")));
+    }
+    // This desktop build has the fonts scripts/setup installs.
+    EXPECT_TRUE(Fonts::IsAvailable("Open Sans"));
+    EXPECT_TRUE(Fonts::IsAvailable("DejaVu Sans"));
+    EXPECT_TRUE(Fonts::IsAvailable("IPAPGothic"));
+
+    const QStringList notShipped = {"AboutContentAdsPlugin", "AboutContentNativeSharePlugin",
+                                    "AboutContentUiExtensions", "AboutContentSarabun",
+                                    "AboutContentRoboto", "AboutContentGamesPlugin"};
+    for (const L language : kOfferedLanguages) {
+        App().SetLanguage(language);
+        for (const AboutBlock& block : TextProvider::GetAboutBlocks("Drumvolta", "", {})) {
+            for (const QString& id : notShipped) {
+                EXPECT_FALSE(block.Text.startsWith(TextProvider::GetText(id)))
+                    << qPrintable(id) << " in "
+                    << qPrintable(PelmoraLanguageTools::GetLanguageName(language));
+            }
+            EXPECT_FALSE(block.DetailsText.contains("Sarabun"));
+        }
+    }
 }
 
 TEST(TextProviderLicenses, TextsHaveTheirPartsInPlace) {

@@ -1,4 +1,3 @@
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
 #include "ViewHarness.h"
@@ -6,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -22,8 +20,6 @@
 #include "editing/OverlayTabController.h"
 #include "editing/Toggle.h"
 
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
-
 namespace {
 
 // The chooser's own view, or the window's overlay layer, in a phone-sized window of its own.
@@ -37,7 +33,6 @@ protected:
     bool Load(const QString& file, QObject* controller) {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->engine()->rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
         if (controller) {
             view->setInitialProperties(
                 {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller)}});

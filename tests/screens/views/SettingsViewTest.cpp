@@ -66,14 +66,14 @@ TEST_P(SettingsViewLanguage, ShowsEveryPartWholeWithoutWarnings) {
     view.SaveShot(QStringLiteral("settings-") + name);
     const QRectF screen(0, 0, 450, view.Window()->height());
     ExpectTextsWhole(view.Window()->contentItem(), screen, name);
-    // The ten rows, the current language's on; the About entry waits for its screen.
+    // The ten rows, the current language's on, and the way to the About screen.
     for (const char* code : {"en", "es", "fr", "it", "pt", "ja", "de", "pl", "ru", "ca"}) {
         QQuickItem* row = Item(view, QStringLiteral("language_") + QLatin1String(code));
         ASSERT_NE(row, nullptr) << code;
         EXPECT_TRUE(row->isVisible());
         EXPECT_GE(row->height(), 40) << code;
     }
-    EXPECT_FALSE(Item(view, QStringLiteral("aboutButton"))->isVisible());
+    EXPECT_TRUE(Item(view, QStringLiteral("aboutButton"))->isVisible());
     // The last card is on the screen without scrolling.
     EXPECT_LE(SceneRect(Item(view, QStringLiteral("backgroundButton"))).bottom(), screen.bottom());
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));

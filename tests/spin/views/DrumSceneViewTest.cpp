@@ -1,4 +1,3 @@
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
 #include "ViewHarness.h"
@@ -22,8 +21,6 @@
 #include "platform/SpriteImageProvider.h"
 #include "platform/Texture.h"
 #include "spin/DrumViewModel.h"
-
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 namespace {
 
