@@ -189,16 +189,18 @@ Item {
                 heading: Texts.get("EditBallPreview", Texts.revision)
 
                 Item {
+                    // The open ball's halves reach 0.3 of its size above and below it.
+                    readonly property real ballSize: 170
                     width: parent.width
-                    height: 216
+                    height: ballSize * 1.6
 
                     ResultBallView {
                         // Exactly the ball a draw shows, opened.
                         objectName: "ballPreview"
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 208
-                        height: 208
+                        x: Math.max(0, (parent.width - 2 * Theme.touchSize - width) / 2)
+                        y: parent.ballSize * 0.3
+                        width: parent.ballSize
+                        height: parent.ballSize
                         openAmount: 1
                         ballColor: root.controller.ballColor
                         labelColor: root.controller.labelColor

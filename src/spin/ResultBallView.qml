@@ -106,7 +106,8 @@ Item {
             color: ball.textColor
             verticalAlignment: ball.textVerticalAlignment
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            // Words stay whole while a smaller size still fits them ("Snow", not "Sno w").
+            wrapMode: Text.WordWrap
             fontSizeMode: Text.Fit
             minimumPixelSize: 14
             // A text too long even at the smallest size ends in an ellipsis on the label.
