@@ -69,7 +69,7 @@ QString FixtureStore() {
         }
         PreferenceStore::SetInstance(store.get());
         {
-            UserCageManager manager;
+            UserCageManager manager(store.get());
             manager.InitializeUserCageManager();
             for (int c = 0; c < kCages; ++c) {
                 if (!manager.AddNewCage(MakeCage(c))) {
@@ -100,7 +100,7 @@ public:
             return;
         }
         PreferenceStore::SetInstance(store.get());
-        manager = std::make_unique<UserCageManager>();
+        manager = std::make_unique<UserCageManager>(store.get());
         manager->InitializeUserCageManager();
     }
     ~CageStoreCopy() {

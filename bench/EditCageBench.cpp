@@ -12,10 +12,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
+#include "HeadlessApp.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
@@ -37,13 +37,11 @@ struct EditorApp {
     EditorApp() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         Fonts::Load();
-        AppServices::Options options;
-        options.dataFolder = folder.path();
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
-        // A screen without a view, to leave the editor for between two openings.
-        services->Scenes().Register(QStringLiteral("Rest"), [] { return new Behaviour(); });
+        // "Rest", a screen without a view, to leave the editor for between two openings.
+        HeadlessApp::Options options;
+        options.standIns = {QStringLiteral("Rest")};
+        options.firstScene.clear();
+        services = std::make_unique<HeadlessApp>(options);
 
         // 500 balls, every tenth with a picture.
         QImage thumbnail(128, 128, QImage::Format_RGB32);
@@ -96,8 +94,7 @@ struct EditorApp {
         return swapped;
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };

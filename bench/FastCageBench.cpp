@@ -34,7 +34,7 @@ void BM_FastCageFromLines(benchmark::State& state) {
     PreferenceStore::SetInstance(store.get());
     DrumvoltaAudioManager audio;
     audio.InitializeAudio();
-    UserCageManager cages;
+    UserCageManager cages(store.get());
     cages.InitializeUserCageManager();
     // The input as the view holds it after the paste.
     TextLines input([](QStringView) { return TextLines::Flags(0); });

@@ -1,14 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
+#include "HeadlessApp.h"
 #include "TestPictures.h"
 #include "core/AppServices.h"
 #include "editing/PictureOverlayController.h"
@@ -55,15 +54,12 @@ void BM_ExifRotate12MP(benchmark::State& state) {
 // "max_frame_ms" is the longest single frame of main-thread work on the way.
 struct FramingApp {
     FramingApp() {
-        AppServices::Options options;
-        options.dataFolder = folder.path();
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
+        HeadlessApp::Options options;
+        options.standIns = {QStringLiteral("Host")};
+        options.firstScene = QStringLiteral("Host");
+        options.firstFrames = 2;
         options.registerScenes = false;
-        services = std::make_unique<AppServices>(options);
-        services->Scenes().Register(QStringLiteral("Host"), [] { return new Behaviour(); });
-        services->LoadFirstScene(QStringLiteral("Host"));
-        services->Loop().RunFrames(2);
+        services = std::make_unique<HeadlessApp>(options);
         selector = new PictureSelectorController(services->Scenes().CurrentController());
         selector->InitializePictureSelector(
             [this](const QString& saved) {
@@ -82,7 +78,7 @@ struct FramingApp {
                 row[x] = qRgb(x * 255 / 4000, y * 255 / 3000, (128 + noise * 4) & 0xFF);
             }
         }
-        photoPath = QDir(folder.path()).filePath(QStringLiteral("photo.jpg"));
+        photoPath = services->DataFile(QStringLiteral("photo.jpg"));
         QFile file(photoPath);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(TestPictures::WithExifOrientation(TestPictures::Jpeg(photo, 90), 6));
@@ -99,8 +95,7 @@ struct FramingApp {
         return ms;
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
     PictureSelectorController* selector = nullptr;
     QString photoPath;
     QString path;

@@ -11,9 +11,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "HeadlessApp.h"
 #include "cages/StockCageManager.h"
 #include "cages/UserCage.h"
 #include "core/AppServices.h"
@@ -26,14 +26,10 @@ Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 namespace {
 
 void BM_ChangeLanguage(benchmark::State& state) {
-    QTemporaryDir folder;
-    AppServices::Options options;
-    options.dataFolder = folder.path();
-    options.seed = 1;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    services.LoadFirstScene(QStringLiteral("Settings"));
-    services.Loop().RunFrames(2);
+    HeadlessApp::Options options;
+    options.firstScene = QStringLiteral("Settings");
+    options.firstFrames = 2;
+    HeadlessApp services(options);
     auto* settings = qobject_cast<InterfaceSettings*>(services.Scenes().CurrentController());
     if (!settings || settings->LanguageGroup()->ToggleControllers().size() < 7) {
         state.SkipWithError("no settings screen");

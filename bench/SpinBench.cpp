@@ -4,42 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
-#include "cages/UserCage.h"
-#include "cages/UserCageBall.h"
+#include "HeadlessApp.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
-#include "platform/Behaviour.h"
 #include "platform/Random.h"
-#include "platform/SceneManager.h"
 #include "spin/DrumRig.h"
 #include "spin/InterfaceSpin.h"
-#include "tools/Tools.h"
 
 namespace {
 
 struct SpinApp {
     SpinApp() {
-        AppServices::Options options;
-        options.dataFolder = folder.path();
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
-        services->Scenes().Register(QStringLiteral("CageList"), [] { return new Behaviour(); });
-        services->LoadFirstScene(QStringLiteral("Start"));
-        services->Loop().RunFrames(3);
-        UserCage::BallList balls;
-        for (int i = 0; i < 20; ++i) {
-            balls.append(std::make_shared<UserCageBall>(
-                QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
-        }
-        services->CageStore().AddNewCage(std::make_shared<UserCage>(
-            QStringLiteral("Twenty"), balls, QString(), QStringLiteral("FFFFFF")));
+        services->CageStore().AddNewCage(PlainCage(QStringLiteral("Twenty"), 20, QString()));
         services->App().SetLastSelectedCageIndex(services->CageStore().GetNumCages() - 1);
         services->App().SetSceneToReturn(QStringLiteral("CageList"));
     }
@@ -54,8 +33,8 @@ struct SpinApp {
         return frames;
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services =
+        std::make_unique<HeadlessApp>(1, QStringList{"CageList"});
 };
 
 void BM_FullVisit20(benchmark::State& state) {

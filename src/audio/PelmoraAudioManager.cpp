@@ -406,11 +406,6 @@ bool WriteGallery(PreferenceStore& store, const AudioElementList& sounds) {
 
 std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
     const QString& friendlyName, const QString& filename, const QString& id) {
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (!store) {
-        qCWarning(lcAudio) << "no preference store; the sound" << friendlyName << "is not added";
-        return nullptr;
-    }
     QString soundId = id;
     if (soundId.isEmpty()) {
         do {
@@ -419,6 +414,19 @@ std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
     }
     std::shared_ptr<AudioElement> element =
         AudioElement::CreateExternalSound(soundId, friendlyName, filename);
+    return AddSoundToExternalGallery(element) ? element : nullptr;
+}
+
+bool PelmoraAudioManager::AddSoundToExternalGallery(const std::shared_ptr<AudioElement>& element) {
+    if (!element || !element->IsLoadTypeDynamicExternal()) {
+        return false;
+    }
+    PreferenceStore* store = PreferenceStore::Instance();
+    if (!store) {
+        qCWarning(lcAudio) << "no preference store; the sound" << element->FriendlyName()
+                           << "is not added";
+        return false;
+    }
     AudioElementList gallery = GetExternalGallery();
     gallery.append(element);
 
@@ -432,8 +440,9 @@ std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
         written = transaction.IsOk() && transaction.Commit();
     }
     if (!written) {
-        qCWarning(lcAudio) << "the sound" << friendlyName << "could not be stored in the gallery";
-        return nullptr;
+        qCWarning(lcAudio) << "the sound" << element->FriendlyName()
+                           << "could not be stored in the gallery";
+        return false;
     }
     RegisterAudioElement(element);
     // Within a larger group that is rolled back, the sound was never added.
@@ -443,7 +452,7 @@ std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
             self->audioCollection.removeAll(element);
         }
     });
-    return element;
+    return true;
 }
 
 bool PelmoraAudioManager::RemoveSoundFromExternalGallery(const QString& soundId) {

@@ -46,7 +46,8 @@ const QLatin1String kBallFields[] = {
 
 }  // namespace
 
-UserCageManager::UserCageManager(QObject* parent) : Behaviour(parent) {
+UserCageManager::UserCageManager(PreferenceStore* preferences, QObject* parent)
+    : Behaviour(parent), preferences(preferences) {
     if (g_instance) {
         // A scene that carries its own copy was loaded again: keep the first one.
         duplicate = true;
@@ -261,16 +262,15 @@ void UserCageManager::InitializeUserCageManager() {
 
 void UserCageManager::LoadCages() {
     cages.clear();
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (!store) {
+    if (!preferences) {
         qCWarning(lcCages) << "no preference store: no cages loaded";
         cageOrder = OrderList();
         return;
     }
     // Orders that do not fit are written back; all of them land together or not at all.
-    PreferenceStore::Transaction transaction(*store);
-    for (int slot = 0; store->HasKey(CageKey(slot, FIELD_NAME)); ++slot) {
-        cages.append(ReadCage(*store, slot, true));
+    PreferenceStore::Transaction transaction(*preferences);
+    for (int slot = 0; preferences->HasKey(CageKey(slot, FIELD_NAME)); ++slot) {
+        cages.append(ReadCage(*preferences, slot, true));
     }
     cageOrder.LoadFromStore(GetNumCages(), ROUTE_ORDER);
     if (!transaction.Commit()) {
@@ -421,19 +421,18 @@ bool UserCageManager::Save(int cageIndex, std::shared_ptr<UserCage> cage) {
                            << cageIndex << "of" << GetNumCages();
         return false;
     }
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (!store) {
+    if (!preferences) {
         qCWarning(lcCages) << "no preference store: cage" << cageIndex << "not saved";
         return false;
     }
     const bool replacing = cageIndex < GetNumCages();
     OrderList order = cageOrder;
     {
-        PreferenceStore::Transaction transaction(*store);
+        PreferenceStore::Transaction transaction(*preferences);
         if (!replacing) {
             order.AddItem(ROUTE_ORDER);
         }
-        WriteSlot(*store, cageIndex, *cage);
+        WriteSlot(*preferences, cageIndex, *cage);
         if (!transaction.Commit()) {
             // The screens hold the records: the slot keeps the one it had, untouched, even
             // when the caller edited that very record before saving it.
@@ -455,8 +454,7 @@ bool UserCageManager::Delete(int cageIndex) {
     if (!cage) {
         return false;
     }
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (!store) {
+    if (!preferences) {
         qCWarning(lcCages) << "no preference store: cage" << cageIndex << "not deleted";
         return false;
     }
@@ -470,11 +468,11 @@ bool UserCageManager::Delete(int cageIndex) {
     const int last = GetNumCages() - 1;
     OrderList order = cageOrder;
     {
-        PreferenceStore::Transaction transaction(*store);
+        PreferenceStore::Transaction transaction(*preferences);
         for (int slot = cageIndex; slot < last; ++slot) {
-            WriteSlot(*store, slot, *cages.at(slot + 1));
+            WriteSlot(*preferences, slot, *cages.at(slot + 1));
         }
-        Clear(*store, last);
+        Clear(*preferences, last);
         order.DeleteItem(cageIndex, ROUTE_ORDER);
         if (!transaction.Commit()) {
             qCWarning(lcCages) << "deleting cage" << cageIndex << "failed; the store is unchanged";
@@ -509,10 +507,9 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
         std::shared_ptr<AudioElement> before;
     };
     QList<Replaced> replaced;
-    PreferenceStore* store = PreferenceStore::Instance();
     std::optional<PreferenceStore::Transaction> transaction;
-    if (store) {
-        transaction.emplace(*store);
+    if (preferences) {
+        transaction.emplace(*preferences);
     }
     const QString newId = newAudioElement ? newAudioElement->Id() : QString();
     for (int i = 0; i < GetNumCages(); ++i) {
@@ -524,8 +521,8 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
             }
             replaced.append({ball, ball->ResultSound()});
             ball->SetResultSound(newAudioElement);
-            if (store) {
-                store->SetString(BallKey(i, j, FIELD_SOUND), newId);
+            if (preferences) {
+                preferences->SetString(BallKey(i, j, FIELD_SOUND), newId);
             }
         }
     }
@@ -536,9 +533,9 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
         }
         return false;
     }
-    if (store && !replaced.isEmpty()) {
+    if (preferences && !replaced.isEmpty()) {
         // Within a larger group that is rolled back, the balls keep their sound after all.
-        store->OnRollBack([replaced] {
+        preferences->OnRollBack([replaced] {
             for (const Replaced& r : replaced) {
                 r.ball->SetResultSound(r.before);
             }
@@ -574,8 +571,7 @@ std::shared_ptr<UserCageBall> UserCageManager::GetCurrentEditingBall() const {
 }
 
 bool UserCageManager::WriteEditString(const QString& key, const QString& value) {
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (store && !store->SetString(key, value)) {
+    if (preferences && !preferences->SetString(key, value)) {
         qCWarning(lcCages) << "could not write" << key << "; the record is unchanged";
         return false;
     }
@@ -583,8 +579,7 @@ bool UserCageManager::WriteEditString(const QString& key, const QString& value) 
 }
 
 bool UserCageManager::WriteEditInt(const QString& key, int value) {
-    PreferenceStore* store = PreferenceStore::Instance();
-    if (store && !store->SetInt(key, value)) {
+    if (preferences && !preferences->SetInt(key, value)) {
         qCWarning(lcCages) << "could not write" << key << "; the record is unchanged";
         return false;
     }

@@ -47,8 +47,9 @@ public:
     static constexpr QLatin1String FIELD_TEXT_COLOR{"textcolor"};
     static constexpr QLatin1String DEFAULT_BALL_TEXT_COLOR{"000000"};
 
-    // The first manager becomes Instance; a later one destroys itself.
-    explicit UserCageManager(QObject* parent = nullptr);
+    // The first manager becomes Instance; a later one destroys itself. The cages live in
+    // `preferences`, which outlives the manager; without one nothing is loaded or written.
+    explicit UserCageManager(PreferenceStore* preferences, QObject* parent = nullptr);
     ~UserCageManager() override;
 
     static UserCageManager* Instance();
@@ -129,6 +130,7 @@ private:
     bool WriteEditString(const QString& key, const QString& value);
     bool WriteEditInt(const QString& key, int value);
 
+    PreferenceStore* preferences;
     bool duplicate = false;
     QList<std::shared_ptr<UserCage>> cages;
     OrderList cageOrder;

@@ -31,7 +31,7 @@ AppServices::AppServices(const Options& options) {
     input = std::make_unique<Input>(*loop);
     scenes = std::make_unique<SceneManager>(*loop);
     if (options.registerScenes) {
-        RegisterAppScenes(*scenes);
+        RegisterAppScenes(*scenes, *loop);
     }
 
     PreferenceStore::OpenResult opened;
@@ -64,7 +64,7 @@ AppServices::AppServices(const Options& options) {
     clickCorrector = std::make_unique<ClickCorrector>();
     filePicker = std::make_unique<FilePicker>();
     fileOpenHelper = std::make_unique<FileOpenHelper>();
-    cageStore = std::make_unique<UserCageManager>();
+    cageStore = std::make_unique<UserCageManager>(store.get());
     stockCages = std::make_unique<StockCageManager>();
     if (storeRecovered || StoreIsReadOnly()) {
         // Told in the app's language, which the controller's start reads from the store.

@@ -22,7 +22,7 @@ QUrl View(const char* file) {
 }
 }  // namespace
 
-void RegisterAppScenes(SceneManager& scenes) {
+void RegisterAppScenes(SceneManager& scenes, FrameLoop& loop) {
     scenes.Register(Scenes::START, [] { return new InterfaceStart(); }, View("core/StartView.qml"));
     scenes.Register(Scenes::CAGELIST, [] { return new InterfaceCages(); },
                     View("editing/CageListView.qml"));
@@ -47,5 +47,6 @@ void RegisterAppScenes(SceneManager& scenes) {
     // Shown only where the app shows advertising and consent is missing.
     scenes.Register(Scenes::GDPR_SCENE_NAME, [] { return new InterfaceAgreement(); },
                     View("screens/AgreementView.qml"));
-    scenes.Register(Scenes::SPIN, [] { return new InterfaceSpin(); }, View("spin/SpinView.qml"));
+    scenes.Register(Scenes::SPIN, [&loop] { return new InterfaceSpin(loop); },
+                    View("spin/SpinView.qml"));
 }

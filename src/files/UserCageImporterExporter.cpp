@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -18,6 +19,7 @@
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "core/PelmoraApp.h"
+#include "platform/AudioClip.h"
 #include "platform/Base64.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -136,8 +138,26 @@ struct WorkerJob {
     }
 };
 
-void RunOnWorker(const std::shared_ptr<WorkerJob>& job, std::function<void(WorkerJob&)> work) {
-    QThreadPool::globalInstance()->start([job, work = std::move(work)] {
+// What a finished worker job hands back; the files it wrote are now the caller's.
+struct JobResult {
+    bool ok = false;
+    bool companionOk = false;
+    QStringList files;
+};
+
+// Runs the work on a worker thread and waits for it. A routine destroyed while it waits
+// leaves the job's files to the job, which deletes them when it ends.
+RoutineOf<JobResult> RunWorkerJob(std::function<void(WorkerJob&)> work) {
+    struct Owner {
+        std::shared_ptr<WorkerJob> job = std::make_shared<WorkerJob>();
+        bool handedBack = false;
+        ~Owner() {
+            if (!handedBack) {
+                job->Abandon();
+            }
+        }
+    } owner;
+    QThreadPool::globalInstance()->start([job = owner.job, work = std::move(work)] {
         work(*job);
         std::lock_guard lock(job->mutex);
         if (job->abandoned) {
@@ -145,6 +165,19 @@ void RunOnWorker(const std::shared_ptr<WorkerJob>& job, std::function<void(Worke
         }
         job->done.store(true, std::memory_order_release);
     });
+    {
+        const std::shared_ptr<WorkerJob> job = owner.job;
+        RoutineWait done = WaitUntil([job] { return job->IsDone(); });
+        co_await done;
+    }
+    JobResult result;
+    {
+        std::lock_guard lock(owner.job->mutex);
+        result = JobResult{owner.job->ok, owner.job->companionOk, std::move(owner.job->written)};
+        owner.job->written.clear();
+        owner.handedBack = true;
+    }
+    co_return result;
 }
 
 // Decodes the Base64 value into `path`.
@@ -160,9 +193,28 @@ void WriteDecoded(WorkerJob& job, QByteArrayView base64, const QString& path, QB
     job.ok = true;
 }
 
+// An embedded sound into `path`, only when the decoder reads it as sound: a sound that would
+// never play is not kept.
+void WriteSound(WorkerJob& job, QByteArrayView base64, const QString& path) {
+    QByteArray bytes;
+    if (!Base64::Decode(base64, bytes)) {
+        qCWarning(lcFiles) << "not a Base64 value for" << path;
+        return;
+    }
+    if (!AudioClip::IsDecodable(bytes, QFileInfo(path).fileName())) {
+        qCWarning(lcFiles) << "an embedded sound does not decode and is dropped:" << path;
+        return;
+    }
+    if (!Files::WriteBytes(path, bytes)) {
+        return;
+    }
+    job.written.append(path);
+    job.ok = true;
+}
+
 // The picture and its thumbnail: the whole picture squeezed into the square, on black.
-void RestorePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
-                    const QString& smallPath) {
+void WritePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
+                  const QString& smallPath) {
     {
         QByteArray bytes;
         WriteDecoded(job, base64, bigPath, bytes);
@@ -273,47 +325,30 @@ QStringList PictureFiles(const UserCage& cage) {
     return files;
 }
 
-// What an import owns while it runs. When the routine is destroyed before it ended, the
-// picture files written so far go, including those of a job still on the worker.
-struct ImportState {
-    QStringList errors;
-    QStringList warnings;
-    QStringList filesCreated;
-    std::shared_ptr<WorkerJob> job;
-    bool finished = false;
+QString SoundPath(const AudioElement& sound) {
+    return AudioElement::PathFromFileAddress(sound.Filename());
+}
 
-    ImportState() = default;
-    ImportState(const ImportState&) = delete;
-    ImportState& operator=(const ImportState&) = delete;
-
-    ~ImportState() {
-        if (finished) {
-            return;
+// The sounds an import restored for a cage, each once: user sounds of its balls that are not
+// the gallery's own and whose files wait in the staging folder.
+QList<std::shared_ptr<AudioElement>> StagedSounds(const UserCage& cage) {
+    const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    QList<std::shared_ptr<AudioElement>> sounds;
+    QSet<QString> seen;
+    for (const auto& ball : cage.Balls()) {
+        const std::shared_ptr<AudioElement> sound = ball ? ball->ResultSound() : nullptr;
+        if (!sound || !sound->IsLoadTypeDynamicExternal() || seen.contains(sound->Id())) {
+            continue;
         }
-        if (job) {
-            job->Abandon();
+        seen.insert(sound->Id());
+        if ((manager && manager->FindAudioElementById(sound->Id()) == sound) ||
+            !Files::Exists(UserCageImporterExporter::StagedPath(SoundPath(*sound)))) {
+            continue;
         }
-        DeleteCreated();
+        sounds.append(sound);
     }
-
-    void DeleteCreated() {
-        for (const QString& path : filesCreated) {
-            Files::Delete(path);
-        }
-        filesCreated.clear();
-    }
-
-    // The job's files after it is done; the job is no longer the state's to abandon.
-    QStringList TakeJobFiles() {
-        QStringList files;
-        if (job) {
-            std::lock_guard lock(job->mutex);
-            files = std::move(job->written);
-            job->written.clear();
-        }
-        return files;
-    }
-};
+    return sounds;
+}
 
 }  // namespace
 
@@ -341,12 +376,40 @@ bool UserCageImporterExporter::PlaceImportedFiles(const UserCage& cage) {
             ok = false;
         }
     }
+    PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    for (const std::shared_ptr<AudioElement>& sound : StagedSounds(cage)) {
+        const QString path = SoundPath(*sound);
+        const QString staged = StagedPath(path);
+        if (const auto known = manager ? manager->FindAudioElementById(sound->Id()) : nullptr) {
+            // Another import brought the same sound in the meantime: the balls use that one.
+            Files::Delete(staged);
+            for (const auto& ball : cage.Balls()) {
+                if (ball && ball->ResultSound() == sound) {
+                    ball->SetResultSound(known);
+                }
+            }
+            continue;
+        }
+        // The gallery entry first: a file it names that is still staged is moved at the next
+        // start, while a file no entry names would be lost.
+        if (!manager || !manager->AddSoundToExternalGallery(sound)) {
+            Files::Delete(staged);
+            ok = false;
+            continue;
+        }
+        if (!Files::Move(staged, path)) {
+            ok = false;
+        }
+    }
     return ok;
 }
 
 void UserCageImporterExporter::DiscardImportedFiles(const UserCage& cage) {
     for (const QString& path : PictureFiles(cage)) {
         Files::Delete(StagedPath(path));
+    }
+    for (const std::shared_ptr<AudioElement>& sound : StagedSounds(cage)) {
+        Files::Delete(StagedPath(SoundPath(*sound)));
     }
 }
 
@@ -362,6 +425,11 @@ void UserCageImporterExporter::CleanUpStagingFolder(
             for (const QString& path : PictureFiles(*cage)) {
                 named.insert(QDir::cleanPath(path));
             }
+        }
+    }
+    if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance()) {
+        for (const auto& sound : manager->GetExternalGallery()) {
+            named.insert(QDir::cleanPath(SoundPath(*sound)));
         }
     }
     int placed = 0;
@@ -613,9 +681,12 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
                                                      QByteArrayView expectedKey,
                                                      qsizetype& position,
                                                      std::shared_ptr<AudioElement>& value,
-                                                     QString& idRead) {
+                                                     QString& idRead, bool* idCut) {
     QByteArrayView raw;
     value = nullptr;
+    if (idCut) {
+        *idCut = false;
+    }
     if (!ReadNextValueFromData(data, expectedKey, position, raw)) {
         idRead.clear();
         return false;
@@ -624,6 +695,9 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
     // longer one is only read as far as a message shows it.
     idRead = RawText(raw);
     const bool tooLong = CutText(idRead);
+    if (idCut) {
+        *idCut = tooLong;
+    }
     if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
         manager && !idRead.isEmpty() && !tooLong) {
         value = manager->FindAudioElementById(idRead);
@@ -641,374 +715,490 @@ Routine UserCageImporterExporter::ReadCageFromFile(RoutineHost& host, const QStr
                          std::move(onImportCageCallback), std::move(onProgress));
 }
 
-Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
-                                                ImportCallback onImport,
-                                                ProgressCallback onProgress) {
-    ImportState state;
-    Bytes file;  // the whole file, once read
-    // Ends the routine's work: after the callback the screen may have destroyed the routine's
-    // host, so nothing may touch the state once it has been called.
-    const auto finish = [&state, &file, &onImport](std::shared_ptr<UserCage> cage) {
-        state.finished = true;
-        if (file) {
-            // Giving hundreds of megabytes back to the system takes longer than a frame.
-            QThreadPool::globalInstance()->start(
-                [bytes = std::move(file)]() mutable { bytes.reset(); });
-        }
-        if (onImport) {
-            onImport(std::move(cage), state.errors, state.warnings);
-        }
-    };
-    // Runs a job on the worker and gives it back once it is done.
-    const auto startJob = [&state](std::function<void(WorkerJob&)> work) {
-        state.job = std::make_shared<WorkerJob>();
-        RunOnWorker(state.job, std::move(work));
-    };
-
-    // The file: it must exist, be a file, and not be absurdly large; read off the main thread.
-    const QFileInfo info(filePath);
-    if (filePath.isEmpty() || !info.exists() || !info.isFile()) {
-        qCWarning(lcFiles) << "no cage file at" << filePath;
-        state.errors.append(Text("ImportErrorNoFile"));
-        finish(nullptr);
-        co_return;
-    }
-    if (info.size() > MAX_FILE_BYTES) {
-        qCWarning(lcFiles) << "cage file too large:" << filePath << info.size() << "bytes";
-        state.errors.append(Text("ImportErrorTooLarge"));
-        finish(nullptr);
-        co_return;
-    }
-    auto fileBytes = std::make_shared<QByteArray>();
-    startJob(
-        [fileBytes, filePath](WorkerJob& job) { job.ok = ReadFileBytes(filePath, *fileBytes); });
-    {
-        const std::shared_ptr<WorkerJob> job = state.job;
-        RoutineWait read = WaitUntil([job] { return job->IsDone(); });
-        co_await read;
-    }
-    if (!state.job->ok) {
-        qCWarning(lcFiles) << "cannot read the cage file" << filePath;
-        state.errors.append(Text("ImportErrorNoFile"));
-        finish(nullptr);
-        co_return;
-    }
-    state.job.reset();
-    file = std::move(fileBytes);
-    const QByteArrayView data(*file);
-    if (data.isEmpty()) {
-        state.errors.append(Text("ImportErrorBadFormat"));
-        finish(nullptr);
-        co_return;
-    }
-    if (!ReadCageFromFileData(data)) {
-        qCInfo(lcFiles) << "not a cage file of this app and version:" << filePath;
-        finish(nullptr);
-        co_return;
-    }
-
-    qsizetype position = 0;
-    QByteArrayView value;
-
-    // Header.
-    if (!(ReadNextValueFromData(data, Latin1(APP_KEY_ID), position, value) &&
-          value == Latin1(APP_KEY)) ||
-        !(ReadNextValueFromData(data, Latin1(FILEFORMAT_KEY), position, value) &&
-          value == Latin1(FILEFORMAT_VALUE_V1_ID)) ||
-        !(ReadNextValueFromData(data, Latin1(DATA_ID), position, value) &&
-          value == Latin1(DATA_VALUE_CAGE_ID)) ||
-        !ReadNextValueFromData(data, Latin1(APPVERSION_KEY), position, value) ||
-        !ReadNextValueFromData(data, Latin1(PLATFORM_KEY), position, value)) {
-        finish(nullptr);
-        co_return;
-    }
-
-    // Files are written into the staging folder and leave it only when they are stored; a
-    // failed write there ends as the warning of the file concerned.
-    if (!Files::MakeFolder(StagingFolder())) {
-        qCWarning(lcFiles) << "cannot make the staging folder" << StagingFolder();
-    }
-
-    // Embedded sounds, optional.
-    {
-        const qsizetype saved = position;
-        int soundCount = 0;
-        if (!ReadNextValueFromData(data, Latin1(EXTERNAL_SOUND_COUNT_KEY), position, value)) {
-            position = saved;
-        } else if (ParseInteger(value, soundCount)) {
-            PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
-            for (int i = 0; i < soundCount; ++i) {
-                QByteArrayView id, friendlyName, contents, extension;
-                if (!ReadNextValueFromData(data, GetExternalSoundKey(i, EXTERNAL_SOUND_ID_KEY),
-                                           position, id) ||
-                    !ReadNextValueFromData(data,
-                                           GetExternalSoundKey(i, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
-                                           position, friendlyName) ||
-                    !ReadNextValueFromData(data,
-                                           GetExternalSoundKey(i, EXTERNAL_SOUND_CONTENTS_KEY),
-                                           position, contents) ||
-                    !ReadNextValueFromData(data,
-                                           GetExternalSoundKey(i, EXTERNAL_SOUND_EXTENSION_KEY),
-                                           position, extension) ||
-                    id.isEmpty() || friendlyName.isEmpty() || contents.isEmpty() ||
-                    extension.isEmpty()) {
-                    break;
-                }
-                if (!manager) {
-                    qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
-                    break;
-                }
-                // The sound's four lines have been read whole, so a sound that is refused is
-                // skipped and the next one read; its balls get the default sound.
-                if (id.size() > UserCageManager::MAX_TEXT_LENGTH) {
-                    qCWarning(lcFiles) << "embedded sound with an id of" << id.size() << "bytes";
-                    continue;
-                }
-                const QString soundId = QString::fromUtf8(id);
-                if (manager->FindAudioElementById(soundId)) {
-                    continue;
-                }
-                // The extension becomes part of a file name: only the known sound types.
-                if (!IsAllowedSoundExtension(extension)) {
-                    qCWarning(lcFiles)
-                        << "embedded sound with a refused extension, length" << extension.size();
-                    continue;
-                }
-                QString soundName = RawText(friendlyName);
-                if (CutText(soundName)) {
-                    state.warnings.append(
-                        FillTemplate("TemplateImportWarningSoundNameCut", QString::number(i + 1),
-                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
-                }
-                const QString path = NewSoundPath(i, QString::fromLatin1(extension).toLower());
-                const QString staged = StagedPath(path);
-                if (!IsInDataFolder(path)) {
-                    break;
-                }
-                startJob([file, contents, staged](WorkerJob& job) {
-                    QByteArray bytes;
-                    WriteDecoded(job, contents, staged, bytes);
-                });
-                {
-                    const std::shared_ptr<WorkerJob> job = state.job;
-                    RoutineWait written = WaitUntil([job] { return job->IsDone(); });
-                    co_await written;
-                }
-                const bool ok = state.job->ok;
-                state.TakeJobFiles();
-                state.job.reset();
-                // The sound joins the gallery at once, so it leaves the staging folder now.
-                if (!ok || !Files::Move(staged, path)) {
-                    Files::Delete(staged);
-                    break;
-                }
-                if (!manager->AddNewSoundToExternalGallery(soundName, path, soundId)) {
-                    Files::Delete(path);
-                    break;
-                }
-            }
+// One run of the import: what it has read, where it is in the file, and the messages and
+// picture files it has made so far. Each step reads on from where the last one stopped. When
+// the routine is destroyed before it finished, the picture files created go.
+class UserCageImporterExporter::ImportRun {
+public:
+    ImportRun() = default;
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+    ~ImportRun() {
+        if (!finished) {
+            DeleteCreated();
         }
     }
 
-    // Cage name and colour.
-    if (!ReadNextValueFromData(data, Latin1(CAGE_NAME_KEY), position, value)) {
-        finish(nullptr);
-        co_return;
-    }
-    QString cageName = DecodeText(value);
-    if (CutText(cageName)) {
-        state.warnings.append(FillTemplate("TemplateImportWarningNameCut",
-                                           QString::number(UserCageManager::MAX_TEXT_LENGTH)));
-    }
-    Color cageColour;
-    if (!ReadNextFieldFromData(data, Latin1(CAGE_COLOUR_KEY), position, cageColour,
-                               Color::White())) {
-        finish(nullptr);
-        co_return;
-    }
-    if (onNameRead) {
-        onNameRead(cageName);
-    }
+    RoutineOf<std::shared_ptr<UserCage>> ReadCage(QString filePath,
+                                                  const NameReadCallback& onNameRead,
+                                                  const ProgressCallback& onProgress);
+    // Ends the run's work: after the callback the screen may have destroyed the routine's
+    // host, so nothing may touch the run once it has been called.
+    void Finish(std::shared_ptr<UserCage> cage, const ImportCallback& onImport);
 
-    // Ball count and order.
-    int announced = 0;
-    if (!ReadNextFieldFromData(data, Latin1(CAGE_NUMBEROFBALLS_KEY), position, announced, 0)) {
-        finish(nullptr);
-        co_return;
-    }
-    OrderList order;
-    {
-        const qsizetype saved = position;
-        if (!ReadNextValueFromData(data, Latin1(CAGE_ORDERSTRING_KEY), position, value)) {
-            position = saved;
-            order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
-        } else if (announced > MAX_BALLS ||
-                   !order.LoadFromString(announced, ReadOrderText(value, announced))) {
-            // Beyond the limit the order cannot fit the balls read, so it is not even parsed:
-            // the count would otherwise size the parser's tables.
-            order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
-        }
-    }
-    if (announced <= 0) {
-        finish(nullptr);
-        co_return;
-    }
-    int toRead = announced;
-    if (announced > MAX_BALLS) {
-        state.warnings.append(Text("ImportWarningTooManyOptions"));
-        toRead = MAX_BALLS;
-    }
-
-    const std::shared_ptr<AudioElement> defaultSound = [] {
-        const auto* manager = qobject_cast<DrumvoltaAudioManager*>(PelmoraAudioManager::Instance());
-        return manager ? manager->GetDefaultResultSound() : nullptr;
-    }();
-    int pictureCounter = 0;
-    UserCage::BallList balls;
-
-    for (int b = 0; b < toRead; ++b) {
-        if (onProgress) {
-            onProgress(b, toRead);
-        }
-        co_await EndOfFrame();
-
-        QString text;
+private:
+    struct NameAndColour {
+        QString name;
         Color colour;
-        QString picturePath;
+    };
+    struct BallCount {
+        int toRead = 0;
+        OrderList order;  // for the announced balls
+    };
+    // A ball's fields up to the first that does not match its key.
+    struct BallFields {
+        QString text;
+        bool textCut = false;
+        Color colour;
+        QByteArrayView picture;  // empty: none, or not read
         std::shared_ptr<AudioElement> sound;
         QString soundId;
+        bool soundIdCut = false;
         bool soundMissing = false;
         ResultTextAlignment::Id alignment = ResultTextAlignment::Id::Middle;
         int numCopies = 1;
         Color textColour = Color::Black();
         bool complete = false;
-        bool pictureStarted = false;
+    };
+    enum class SoundRead { Listed, Skipped, Stop };
+    // An embedded sound's lines, kept until a ball uses the sound.
+    struct EmbeddedSound {
+        int index = 0;  // its number in the file
+        QByteArrayView friendlyName;
+        QByteArrayView contents;
+        QByteArrayView extension;
+    };
 
-        // Fields up to the first that does not match; the rest of the ball is not read.
-        bool textCut = false;
-        if (ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_TEXT_KEY), position, value)) {
-            text = DecodeText(value);
-            textCut = CutText(text);
-            if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_COLOR_KEY), position, colour,
-                                      Tools::GetDefaultOptionColour(b)) &&
-                ReadNextValueFromData(data, GetBallKey(b, CAGE_BALL_PICTURE_KEY), position,
-                                      value)) {
-                if (!value.isEmpty()) {
-                    const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
-                    const QByteArrayView picture = value;
-                    startJob([file, picture, big = StagedPath(paths.big),
-                              small = StagedPath(paths.small)](WorkerJob& job) {
-                        RestorePicture(job, picture, big, small);
-                    });
-                    pictureStarted = true;
-                    picturePath = paths.big;
-                }
-                if (ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_SOUND_KEY), position, sound,
-                                          soundId)) {
-                    soundMissing = !sound;
-                    if (ReadNextFieldFromData(
-                            data, GetBallKey(b, CAGE_BALL_RESULTTEXTALIGNMENT_KEY), position,
-                            alignment, ResultTextAlignment::Id::Middle) &&
-                        ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_NUMCOPIES_KEY),
-                                              position, numCopies, 1)) {
-                        const qsizetype saved = position;
-                        if (!ReadNextFieldFromData(data, GetBallKey(b, CAGE_BALL_TEXTCOLOR_KEY),
-                                                   position, textColour, Color::Black())) {
-                            position = saved;
-                        }
-                        complete = true;
-                    }
-                }
-            }
-        }
+    RoutineOf<bool> ReadHeader(QString filePath);
+    bool HeaderLinesMatch();
+    static void MakeStagingFolder();
+    Routine ReadSounds();
+    SoundRead ReadSound(int index);
+    RoutineOf<std::shared_ptr<AudioElement>> RestoreSound(QString id);
+    std::optional<NameAndColour> ReadNameAndColour();
+    std::optional<BallCount> ReadBallCount();
+    RoutineOf<UserCage::BallList> ReadBalls(int toRead, const ProgressCallback& onProgress);
+    RoutineOf<std::shared_ptr<UserCageBall>> ReadBall(int index);
+    BallFields ReadBallFields(int index);
+    RoutineOf<QString> ReadCagePicture();
+    RoutineOf<JobResult> RestorePicture(QByteArrayView base64, const Tools::ImageFilePaths& paths);
 
-        if (pictureStarted) {
-            {
-                const std::shared_ptr<WorkerJob> job = state.job;
-                RoutineWait restored = WaitUntil([job] { return job->IsDone(); });
-                co_await restored;
-            }
-            const bool written = state.job->ok;
-            const bool usable = state.job->companionOk;
-            const QStringList files = state.TakeJobFiles();
-            state.job.reset();
-            if (complete) {
-                state.filesCreated.append(files);
-            } else {
-                // The ball is dropped, so nothing will name its picture.
-                for (const QString& path : files) {
-                    Files::Delete(path);
-                }
-            }
-            if (!written) {
-                state.warnings.append(
-                    FillTemplate("TemplateImportWarningBadImage", QString::number(b + 1)));
-            }
-            if (!usable) {
-                picturePath.clear();
-            }
+    void DeleteCreated() {
+        for (const QString& path : filesCreated) {
+            Files::Delete(path);
         }
-        if (soundMissing) {
-            state.warnings.append(FillTemplate("TemplateImportWarningSoundNotAvailable", soundId));
-            sound = defaultSound;
-        }
-        if (!complete) {
-            break;
-        }
-        if (textCut) {
-            state.warnings.append(FillTemplate("TemplateImportWarningBallTextCut",
-                                               QString::number(b + 1),
-                                               QString::number(UserCageManager::MAX_TEXT_LENGTH)));
-        }
-        // A ball without copies could never be drawn, and the drum holds no more than this.
-        if (const int limited = qBound(1, numCopies, UserCageManager::MAX_BALL_COPIES);
-            limited != numCopies) {
-            state.warnings.append(FillTemplate("TemplateImportWarningCopiesSet",
-                                               QString::number(b + 1), QString::number(limited)));
-            numCopies = limited;
-        }
-        balls.append(std::make_shared<UserCageBall>(text, colour, picturePath, sound, alignment,
-                                                    numCopies,
-                                                    PelmoraColorTools::ColorToString(textColour)));
+        filesCreated.clear();
     }
 
+    QStringList errors;
+    QStringList warnings;
+    QStringList filesCreated;
+    // The file's sounds by id (the id's bytes in the file: thousands of them cost no
+    // allocation each), and those restored so far (none: it could not be).
+    QHash<QByteArrayView, EmbeddedSound> embeddedSounds;
+    QHash<QString, std::shared_ptr<AudioElement>> restoredSounds;
+    Bytes file;  // the whole file, once read; worker jobs keep it while they use it
+    QByteArrayView data;
+    qsizetype position = 0;
+    int pictureCounter = 0;
+    bool finished = false;
+};
+
+Routine UserCageImporterExporter::ImportRoutine(QString filePath, NameReadCallback onNameRead,
+                                                ImportCallback onImport,
+                                                ProgressCallback onProgress) {
+    ImportRun run;
+    run.Finish(co_await run.ReadCage(std::move(filePath), onNameRead, onProgress), onImport);
+}
+
+RoutineOf<std::shared_ptr<UserCage>> UserCageImporterExporter::ImportRun::ReadCage(
+    QString filePath, const NameReadCallback& onNameRead, const ProgressCallback& onProgress) {
+    if (!co_await ReadHeader(std::move(filePath))) {
+        co_return nullptr;
+    }
+    MakeStagingFolder();
+    co_await ReadSounds();
+
+    const std::optional<NameAndColour> heading = ReadNameAndColour();
+    if (!heading) {
+        co_return nullptr;
+    }
+    if (onNameRead) {
+        onNameRead(heading->name);
+    }
+    std::optional<BallCount> count = ReadBallCount();
+    if (!count) {
+        co_return nullptr;
+    }
+
+    UserCage::BallList balls = co_await ReadBalls(count->toRead, onProgress);
     if (balls.isEmpty()) {
-        state.DeleteCreated();
-        finish(nullptr);
+        DeleteCreated();
+        co_return nullptr;
+    }
+
+    // The cage picture comes in the frame of the last ball.
+    const QString cagePicturePath = co_await ReadCagePicture();
+    // The order fits the balls only when every announced ball was read.
+    if (count->order.Count() != balls.size()) {
+        count->order.SetDefaultOrder(int(balls.size()), QString());
+    }
+    co_return std::make_shared<UserCage>(heading->name, std::move(balls), cagePicturePath,
+                                         PelmoraColorTools::ColorToString(heading->colour),
+                                         count->order);
+}
+
+void UserCageImporterExporter::ImportRun::Finish(std::shared_ptr<UserCage> cage,
+                                                 const ImportCallback& onImport) {
+    finished = true;
+    data = {};
+    if (file) {
+        // Giving hundreds of megabytes back to the system takes longer than a frame.
+        QThreadPool::globalInstance()->start(
+            [bytes = std::move(file)]() mutable { bytes.reset(); });
+    }
+    if (onImport) {
+        onImport(std::move(cage), errors, warnings);
+    }
+}
+
+// The file: it must exist, be a file, and not be absurdly large; it is read off the main
+// thread. Then its header lines. False: no cage (with an error when the file is at fault).
+RoutineOf<bool> UserCageImporterExporter::ImportRun::ReadHeader(QString filePath) {
+    const QFileInfo info(filePath);
+    if (filePath.isEmpty() || !info.exists() || !info.isFile()) {
+        qCWarning(lcFiles) << "no cage file at" << filePath;
+        errors.append(Text("ImportErrorNoFile"));
+        co_return false;
+    }
+    if (info.size() > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "cage file too large:" << filePath << info.size() << "bytes";
+        errors.append(Text("ImportErrorTooLarge"));
+        co_return false;
+    }
+    auto bytes = std::make_shared<QByteArray>();
+    std::function<void(WorkerJob&)> read = [bytes, filePath](WorkerJob& job) {
+        job.ok = ReadFileBytes(filePath, *bytes);
+    };
+    if (!(co_await RunWorkerJob(std::move(read))).ok) {
+        qCWarning(lcFiles) << "cannot read the cage file" << filePath;
+        errors.append(Text("ImportErrorNoFile"));
+        co_return false;
+    }
+    file = std::move(bytes);
+    data = QByteArrayView(*file);
+    if (data.isEmpty()) {
+        errors.append(Text("ImportErrorBadFormat"));
+        co_return false;
+    }
+    if (!ReadCageFromFileData(data)) {
+        qCInfo(lcFiles) << "not a cage file of this app and version:" << filePath;
+        co_return false;
+    }
+    co_return HeaderLinesMatch();
+}
+
+// The five header lines, read again from the start.
+bool UserCageImporterExporter::ImportRun::HeaderLinesMatch() {
+    QByteArrayView value;
+    return ReadNextValueFromData(data, Latin1(APP_KEY_ID), position, value) &&
+           value == Latin1(APP_KEY) &&
+           ReadNextValueFromData(data, Latin1(FILEFORMAT_KEY), position, value) &&
+           value == Latin1(FILEFORMAT_VALUE_V1_ID) &&
+           ReadNextValueFromData(data, Latin1(DATA_ID), position, value) &&
+           value == Latin1(DATA_VALUE_CAGE_ID) &&
+           ReadNextValueFromData(data, Latin1(APPVERSION_KEY), position, value) &&
+           ReadNextValueFromData(data, Latin1(PLATFORM_KEY), position, value);
+}
+
+// Files are written into the staging folder and leave it only when they are stored; a failed
+// write there ends as the warning of the file concerned.
+void UserCageImporterExporter::ImportRun::MakeStagingFolder() {
+    if (!Files::MakeFolder(StagingFolder())) {
+        qCWarning(lcFiles) << "cannot make the staging folder" << StagingFolder();
+    }
+}
+
+// The embedded sounds, optional: when the count line is not there, nothing is read. They are
+// only listed here; a sound is restored when a ball uses it.
+Routine UserCageImporterExporter::ImportRun::ReadSounds() {
+    const qsizetype saved = position;
+    QByteArrayView value;
+    int soundCount = 0;
+    if (!ReadNextValueFromData(data, Latin1(EXTERNAL_SOUND_COUNT_KEY), position, value)) {
+        position = saved;
         co_return;
     }
+    if (!ParseInteger(value, soundCount)) {
+        co_return;
+    }
+    // Passing over the lines of thousands of sounds, or of large ones, is spread over frames.
+    constexpr qsizetype kBytesPerFrame = 4 << 20;
+    constexpr int kSoundsPerFrame = 500;
+    qsizetype frameStart = position;
+    for (int i = 0; i < soundCount; ++i) {
+        if (ReadSound(i) == SoundRead::Stop) {
+            break;
+        }
+        if (position - frameStart > kBytesPerFrame || (i + 1) % kSoundsPerFrame == 0) {
+            co_await NextFrame();
+            frameStart = position;
+        }
+    }
+}
 
-    // The cage picture, in the frame of the last ball.
-    QString cagePicturePath;
-    if (ReadNextValueFromData(data, Latin1(CAGE_PICTURE_KEY), position, value) &&
-        !value.isEmpty()) {
+// One sound's four lines; a sound this phone has already, one listed before under the same
+// id, or one that is refused, is skipped. A sound the file lacks ends the sounds.
+UserCageImporterExporter::ImportRun::SoundRead UserCageImporterExporter::ImportRun::ReadSound(
+    int index) {
+    QByteArrayView id, friendlyName, contents, extension;
+    if (!ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), position,
+                               id) ||
+        !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
+                               position, friendlyName) ||
+        !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY),
+                               position, contents) ||
+        !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
+                               position, extension) ||
+        id.isEmpty() || friendlyName.isEmpty() || contents.isEmpty() || extension.isEmpty()) {
+        return SoundRead::Stop;
+    }
+    const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    if (!manager) {
+        qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
+        return SoundRead::Stop;
+    }
+    // The sound's four lines have been read whole, so a sound that is refused is skipped and
+    // the next one read; its balls get the default sound.
+    if (id.size() > UserCageManager::MAX_TEXT_LENGTH) {
+        qCWarning(lcFiles) << "embedded sound with an id of" << id.size() << "bytes";
+        return SoundRead::Skipped;
+    }
+    const QString soundId = QString::fromUtf8(id);
+    if (embeddedSounds.contains(id) || manager->FindAudioElementById(soundId)) {
+        return SoundRead::Skipped;
+    }
+    // The extension becomes part of a file name: only the known sound types.
+    if (!IsAllowedSoundExtension(extension)) {
+        qCWarning(lcFiles) << "embedded sound with a refused extension, length" << extension.size();
+        return SoundRead::Skipped;
+    }
+    embeddedSounds.insert(id, EmbeddedSound{index, friendlyName, contents, extension});
+    return SoundRead::Listed;
+}
+
+// The file's sound with this id, written into the staging folder the first time a ball uses
+// it; none when the file has no such sound or it cannot be written or does not decode.
+RoutineOf<std::shared_ptr<AudioElement>> UserCageImporterExporter::ImportRun::RestoreSound(
+    QString id) {
+    if (const auto done = restoredSounds.constFind(id); done != restoredSounds.cend()) {
+        co_return done.value();
+    }
+    const EmbeddedSound sound = embeddedSounds.value(id.toUtf8());
+    std::shared_ptr<AudioElement> restored;
+    const QString path = NewSoundPath(sound.index, QString::fromLatin1(sound.extension).toLower());
+    if (IsInDataFolder(path)) {
+        std::function<void(WorkerJob&)> write = [keep = file, contents = sound.contents,
+                                                 staged = StagedPath(path)](WorkerJob& job) {
+            WriteSound(job, contents, staged);
+        };
+        const JobResult written = co_await RunWorkerJob(std::move(write));
+        filesCreated.append(written.files);
+        if (written.ok) {
+            QString soundName = RawText(sound.friendlyName);
+            if (CutText(soundName)) {
+                warnings.append(FillTemplate("TemplateImportWarningSoundNameCut",
+                                             QString::number(sound.index + 1),
+                                             QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+            }
+            restored = AudioElement::CreateExternalSound(id, soundName, path);
+        }
+    }
+    restoredSounds.insert(id, restored);
+    co_return restored;
+}
+
+// The cage's name and colour; none when either line is missing.
+std::optional<UserCageImporterExporter::ImportRun::NameAndColour>
+UserCageImporterExporter::ImportRun::ReadNameAndColour() {
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, Latin1(CAGE_NAME_KEY), position, value)) {
+        return std::nullopt;
+    }
+    NameAndColour heading;
+    heading.name = DecodeText(value);
+    if (CutText(heading.name)) {
+        warnings.append(FillTemplate("TemplateImportWarningNameCut",
+                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    }
+    if (!ReadNextFieldFromData(data, Latin1(CAGE_COLOUR_KEY), position, heading.colour,
+                               Color::White())) {
+        return std::nullopt;
+    }
+    return heading;
+}
+
+// The ball count and the order; none when the file announces no ball.
+std::optional<UserCageImporterExporter::ImportRun::BallCount>
+UserCageImporterExporter::ImportRun::ReadBallCount() {
+    int announced = 0;
+    if (!ReadNextFieldFromData(data, Latin1(CAGE_NUMBEROFBALLS_KEY), position, announced, 0)) {
+        return std::nullopt;
+    }
+    BallCount count;
+    const qsizetype saved = position;
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, Latin1(CAGE_ORDERSTRING_KEY), position, value)) {
+        position = saved;
+        count.order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
+    } else if (announced > MAX_BALLS ||
+               !count.order.LoadFromString(announced, ReadOrderText(value, announced))) {
+        // Beyond the limit the order cannot fit the balls read, so it is not even parsed:
+        // the count would otherwise size the parser's tables.
+        count.order.SetDefaultOrder(qBound(0, announced, MAX_BALLS), QString());
+    }
+    if (announced <= 0) {
+        return std::nullopt;
+    }
+    count.toRead = announced;
+    if (announced > MAX_BALLS) {
+        warnings.append(Text("ImportWarningTooManyOptions"));
+        count.toRead = MAX_BALLS;
+    }
+    return count;
+}
+
+// Each ball in a frame of its own, up to the first that cannot be read.
+RoutineOf<UserCage::BallList> UserCageImporterExporter::ImportRun::ReadBalls(
+    int toRead, const ProgressCallback& onProgress) {
+    UserCage::BallList balls;
+    for (int b = 0; b < toRead; ++b) {
+        if (onProgress) {
+            onProgress(b, toRead);
+        }
+        co_await EndOfFrame();
+        std::shared_ptr<UserCageBall> ball = co_await ReadBall(b);
+        if (!ball) {
+            break;
+        }
+        balls.append(std::move(ball));
+    }
+    co_return balls;
+}
+
+// One ball, with its picture restored; none when a field is missing, which ends the balls.
+RoutineOf<std::shared_ptr<UserCageBall>> UserCageImporterExporter::ImportRun::ReadBall(int index) {
+    BallFields ball = ReadBallFields(index);
+    QString picturePath;
+    if (!ball.picture.isEmpty()) {
         const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
-        const QByteArrayView picture = value;
-        startJob([file, picture, big = StagedPath(paths.big),
-                  small = StagedPath(paths.small)](WorkerJob& job) {
-            RestorePicture(job, picture, big, small);
-        });
-        {
-            const std::shared_ptr<WorkerJob> job = state.job;
-            RoutineWait restored = WaitUntil([job] { return job->IsDone(); });
-            co_await restored;
+        const JobResult restored = co_await RestorePicture(ball.picture, paths);
+        if (ball.complete) {
+            filesCreated.append(restored.files);
+        } else {
+            // The ball is dropped, so nothing will name its picture.
+            for (const QString& path : restored.files) {
+                Files::Delete(path);
+            }
         }
-        const bool written = state.job->ok;
-        const bool usable = state.job->companionOk;
-        state.filesCreated.append(state.TakeJobFiles());
-        state.job.reset();
-        if (!written) {
-            state.warnings.append(Text("ErrorReadingImage"));
-        } else if (usable) {
-            cagePicturePath = paths.big;
+        if (!restored.ok) {
+            warnings.append(
+                FillTemplate("TemplateImportWarningBadImage", QString::number(index + 1)));
+        }
+        if (restored.companionOk) {
+            picturePath = paths.big;
         }
     }
+    // A sound of the file counts as there for a ball that is dropped, and is restored only
+    // for one that is kept.
+    if (ball.soundMissing && !ball.soundIdCut && embeddedSounds.contains(ball.soundId.toUtf8())) {
+        if (ball.complete) {
+            ball.sound = co_await RestoreSound(ball.soundId);
+        }
+        ball.soundMissing = ball.complete && !ball.sound;
+    }
+    if (ball.soundMissing) {
+        warnings.append(FillTemplate("TemplateImportWarningSoundNotAvailable", ball.soundId));
+        const auto* manager = qobject_cast<DrumvoltaAudioManager*>(PelmoraAudioManager::Instance());
+        ball.sound = manager ? manager->GetDefaultResultSound() : nullptr;
+    }
+    if (!ball.complete) {
+        co_return nullptr;
+    }
+    if (ball.textCut) {
+        warnings.append(FillTemplate("TemplateImportWarningBallTextCut", QString::number(index + 1),
+                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    }
+    // A ball without copies could never be drawn, and the drum holds no more than this.
+    if (const int limited = qBound(1, ball.numCopies, UserCageManager::MAX_BALL_COPIES);
+        limited != ball.numCopies) {
+        warnings.append(FillTemplate("TemplateImportWarningCopiesSet", QString::number(index + 1),
+                                     QString::number(limited)));
+        ball.numCopies = limited;
+    }
+    co_return std::make_shared<UserCageBall>(ball.text, ball.colour, picturePath, ball.sound,
+                                             ball.alignment, ball.numCopies,
+                                             PelmoraColorTools::ColorToString(ball.textColour));
+}
 
-    // The order fits the balls only when every announced ball was read.
-    if (order.Count() != balls.size()) {
-        order.SetDefaultOrder(int(balls.size()), QString());
+UserCageImporterExporter::ImportRun::BallFields UserCageImporterExporter::ImportRun::ReadBallFields(
+    int index) {
+    BallFields ball;
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, GetBallKey(index, CAGE_BALL_TEXT_KEY), position, value)) {
+        return ball;
     }
-    auto cage = std::make_shared<UserCage>(cageName, std::move(balls), cagePicturePath,
-                                           PelmoraColorTools::ColorToString(cageColour), order);
-    finish(std::move(cage));
+    ball.text = DecodeText(value);
+    ball.textCut = CutText(ball.text);
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_COLOR_KEY), position, ball.colour,
+                               Tools::GetDefaultOptionColour(index)) ||
+        !ReadNextValueFromData(data, GetBallKey(index, CAGE_BALL_PICTURE_KEY), position, value)) {
+        return ball;
+    }
+    ball.picture = value;
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_SOUND_KEY), position, ball.sound,
+                               ball.soundId, &ball.soundIdCut)) {
+        return ball;
+    }
+    ball.soundMissing = !ball.sound;
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_RESULTTEXTALIGNMENT_KEY), position,
+                               ball.alignment, ResultTextAlignment::Id::Middle) ||
+        !ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), position,
+                               ball.numCopies, 1)) {
+        return ball;
+    }
+    const qsizetype saved = position;
+    if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_TEXTCOLOR_KEY), position,
+                               ball.textColour, Color::Black())) {
+        position = saved;
+    }
+    ball.complete = true;
+    return ball;
+}
+
+// The cage picture, optional; the empty path when there is none or it cannot be used.
+RoutineOf<QString> UserCageImporterExporter::ImportRun::ReadCagePicture() {
+    QByteArrayView value;
+    if (!ReadNextValueFromData(data, Latin1(CAGE_PICTURE_KEY), position, value) ||
+        value.isEmpty()) {
+        co_return QString();
+    }
+    const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
+    const JobResult restored = co_await RestorePicture(value, paths);
+    filesCreated.append(restored.files);
+    if (!restored.ok) {
+        warnings.append(Text("ErrorReadingImage"));
+        co_return QString();
+    }
+    co_return restored.companionOk ? paths.big : QString();
+}
+
+// The picture and its thumbnail, written into the staging folder on the worker.
+RoutineOf<JobResult> UserCageImporterExporter::ImportRun::RestorePicture(
+    QByteArrayView base64, const Tools::ImageFilePaths& paths) {
+    std::function<void(WorkerJob&)> write = [keep = file, base64, big = StagedPath(paths.big),
+                                             small = StagedPath(paths.small)](WorkerJob& job) {
+        WritePicture(job, base64, big, small);
+    };
+    return RunWorkerJob(std::move(write));
 }

@@ -36,6 +36,12 @@ public:
     static std::shared_ptr<AudioClip> DecodeMemory(const QByteArray& bytes, QString name,
                                                    QString* error = nullptr);
 
+    // Whether the decoder reads sound from a whole file image: its format is known, its
+    // channels and rate are accepted and its first samples decode. Nothing beyond them is
+    // decoded, so a long sound costs no more than a short one. Safe on any thread.
+    static bool IsDecodable(const QByteArray& bytes, const QString& name,
+                            QString* error = nullptr);
+
     QString Name() const { return name; }
     int Channels() const { return channels; }
     int SampleRate() const { return sampleRate; }

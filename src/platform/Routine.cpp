@@ -20,6 +20,7 @@ RoutineId nextRoutineId = 1;
 struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
     RoutineId id = 0;
     RoutineHost* host = nullptr;
+    RoutineScheduler* scheduler = nullptr;  // where it waits; none: it never resumes
     Routine root;
     std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
 
@@ -88,7 +89,7 @@ Routine::~Routine() {
     }
 }
 
-void Routine::promise_type::unhandled_exception() noexcept {
+void RoutinePromiseBase::unhandled_exception() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -101,26 +102,18 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
-    promise_type& promise = handle.promise();
-    RoutineTask* task = promise.task;
+std::coroutine_handle<> RoutinePromiseBase::Finish() noexcept {
     if (task && task->failed) {
         // A failed child takes its callers down with it.
         return std::noop_coroutine();
     }
-    if (promise.continuation) {
-        return promise.continuation;
+    if (continuation) {
+        return continuation;
     }
     if (task) {
         task->finished = true;
     }
     return std::noop_coroutine();
-}
-
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
-    child.promise().task = parent.promise().task;
-    child.promise().continuation = parent;
-    return child;
 }
 
 // ---- waits ----
@@ -129,18 +122,16 @@ bool RoutineWait::await_ready() const {
     return kind == Kind::Until && (!predicate || predicate());
 }
 
-void RoutineWait::await_suspend(Routine::Handle handle) {
-    RoutineTask* task = handle.promise().task;
+void RoutineWait::Suspend(RoutineTask* task, std::coroutine_handle<> handle) {
     if (!task) {
         return;
     }
     task->leaf = handle;
-    FrameLoop* loop = FrameLoop::Instance();
-    if (!loop) {
+    if (!task->scheduler) {
         qCWarning(lcPlatform) << "A routine waits with no frame loop; it resumes never";
         return;
     }
-    loop->Routines().Enqueue(*task, kind, seconds, std::move(predicate));
+    task->scheduler->Enqueue(*task, kind, seconds, std::move(predicate));
 }
 
 RoutineWait NextFrame() {
@@ -185,6 +176,9 @@ RoutineId RoutineHost::StartRoutine(Routine routine) {
     const RoutineId id = nextRoutineId++;
     task->id = id;
     task->host = this;
+    if (FrameLoop* frames = loop ? loop : FrameLoop::Instance()) {
+        task->scheduler = &frames->Routines();
+    }
     task->root = std::move(routine);
     task->root.handle.promise().task = task.get();
     task->leaf = task->root.handle;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,40 @@ struct RoutineTask;
 
 // Identifies a started routine on its host; 0 is no routine.
 using RoutineId = std::uint64_t;
+
+// What every routine frame knows: the started routine it belongs to and the routine that
+// awaits it.
+struct RoutinePromiseBase {
+    RoutineTask* task = nullptr;           // the started routine this frame belongs to
+    std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+
+    // Logs and ends the whole routine (with the routines awaiting it).
+    void unhandled_exception() noexcept;
+    // Where an ended frame carries on: its caller, or nowhere when it was the outermost.
+    std::coroutine_handle<> Finish() noexcept;
+};
+
+namespace routine_detail {
+
+struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    template <typename Promise>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> handle) noexcept {
+        return handle.promise().Finish();
+    }
+    void await_resume() const noexcept {}
+};
+
+// Runs `child` on the started routine of `parent`, which resumes when the child ends.
+template <typename Child, typename Parent>
+std::coroutine_handle<> StartChild(std::coroutine_handle<Child> child,
+                                   std::coroutine_handle<Parent> parent) noexcept {
+    child.promise().task = parent.promise().task;
+    child.promise().continuation = parent;
+    return child;
+}
+
+}  // namespace routine_detail
 
 // The return type of a routine: slow work split across frames.
 //
@@ -31,31 +66,23 @@ using RoutineId = std::uint64_t;
 // the same host and then carries on, in the same frame the other one ends.
 class [[nodiscard]] Routine {
 public:
-    struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
-
-    struct FinalAwaiter {
-        bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle handle) noexcept;
-        void await_resume() const noexcept {}
-    };
-
-    struct promise_type {
-        Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
+    struct promise_type : RoutinePromiseBase {
+        Routine get_return_object() noexcept {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() const noexcept { return {}; }
-        FinalAwaiter final_suspend() const noexcept { return {}; }
+        routine_detail::FinalAwaiter final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
-        // Logs and ends the whole routine (with the routines awaiting it).
-        void unhandled_exception() noexcept;
-
-        RoutineTask* task = nullptr;           // the started routine this frame belongs to
-        std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
     };
+    using Handle = std::coroutine_handle<promise_type>;
 
     struct ChildAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        template <typename Parent>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Parent> parent) noexcept {
+            return routine_detail::StartChild(child, parent);
+        }
         void await_resume() const noexcept {}
     };
 
@@ -76,6 +103,54 @@ private:
     Handle handle;
 };
 
+// A routine that ends with a value for the routine awaiting it; it can only be awaited, not
+// started on a host:   `const Header header = co_await ReadHeader(file);`
+// Its frame belongs to the awaiting routine's, so destroying the host ends both.
+template <typename T>
+class [[nodiscard]] RoutineOf {
+public:
+    struct promise_type : RoutinePromiseBase {
+        RoutineOf get_return_object() noexcept {
+            return RoutineOf(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() const noexcept { return {}; }
+        routine_detail::FinalAwaiter final_suspend() const noexcept { return {}; }
+        template <typename U>
+        void return_value(U&& result) {
+            value.emplace(std::forward<U>(result));
+        }
+        std::optional<T> value;
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct ChildAwaiter {
+        Handle child;
+        bool await_ready() const noexcept { return child.done(); }
+        template <typename Parent>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Parent> parent) noexcept {
+            return routine_detail::StartChild(child, parent);
+        }
+        // Only reached when the child returned: a failed one ends its callers too.
+        T await_resume() { return std::move(*child.promise().value); }
+    };
+
+    RoutineOf(RoutineOf&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    RoutineOf& operator=(RoutineOf&&) = delete;
+    RoutineOf(const RoutineOf&) = delete;
+    RoutineOf& operator=(const RoutineOf&) = delete;
+    ~RoutineOf() {
+        if (handle) {
+            handle.destroy();
+        }
+    }
+
+    ChildAwaiter operator co_await() && noexcept { return ChildAwaiter{handle}; }
+
+private:
+    explicit RoutineOf(Handle h) : handle(h) {}
+    Handle handle;
+};
+
 // What a routine waits for; made by the free functions below.
 class [[nodiscard]] RoutineWait {
 public:
@@ -85,10 +160,15 @@ public:
         : kind(kind), seconds(seconds), predicate(std::move(predicate)) {}
 
     bool await_ready() const;
-    void await_suspend(Routine::Handle handle);
+    template <typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) {
+        Suspend(handle.promise().task, handle);
+    }
     void await_resume() const noexcept {}
 
 private:
+    void Suspend(RoutineTask* task, std::coroutine_handle<> handle);
+
     Kind kind;
     double seconds;
     std::function<bool()> predicate;
@@ -112,9 +192,13 @@ RoutineWait WaitUntil(std::function<bool()> condition);
 // Owns routines. Destroying the host ends its routines at once: their frames are destroyed
 // (running the destructors of their locals) and they never resume. A routine may stop
 // itself or destroy its own host; it then ends when it next waits.
+//
+// Routines wait on the frame loop the host was given, which outlives them; a host made
+// without one takes the process's frame loop (FrameLoop::Instance) when a routine starts.
 class RoutineHost {
 public:
     RoutineHost() = default;
+    explicit RoutineHost(FrameLoop& loop) : loop(&loop) {}
     RoutineHost(const RoutineHost&) = delete;
     RoutineHost& operator=(const RoutineHost&) = delete;
     virtual ~RoutineHost();
@@ -130,12 +214,13 @@ private:
     friend struct RoutineTask;
     void Forget(const RoutineTask* task);
 
+    FrameLoop* loop = nullptr;
     std::vector<std::shared_ptr<RoutineTask>> routines;
 };
 
 // Resumes waiting routines at their points in the frame; owned by the FrameLoop, which calls
-// it at the start of its routines and end-of-frame stages. Routines find it through
-// FrameLoop::Instance().
+// it at the start of its routines and end-of-frame stages. A routine is given it when it
+// starts, by its host.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(FrameLoop& loop) : loop(loop) {}

@@ -44,12 +44,12 @@ const QString EMISSION_OTHER_CAGE = QStringLiteral("0F0F0F");
 
 }  // namespace
 
-InterfaceSpin::InterfaceSpin(QObject* parent) : InterfaceScene(parent) {
-    FrameLoop* loop = FrameLoop::Instance();
+InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
+    : InterfaceScene(parent), loop(loop) {
     DrumRig::Options options;
-    options.loop = loop;
+    options.loop = &loop;
     rig = new DrumRig(options, this);
-    drumViewModel = new DrumViewModel(rig, loop, this);
+    drumViewModel = new DrumViewModel(rig, &loop, this);
     resultOverlayController = new ResultOverlayController(this);
     overlaySpinMenuController = new OverlaySpinMenuController(this);
     resultBallController = new ResultBallController(this);
@@ -67,8 +67,7 @@ InterfaceSpin::~InterfaceSpin() {
 }
 
 double InterfaceSpin::Now() const {
-    const FrameLoop* loop = FrameLoop::Instance();
-    return loop ? loop->RealTimeSinceStartup() : 0.0;
+    return loop.RealTimeSinceStartup();
 }
 
 void InterfaceSpin::SetAccelerationSource(AccelerationSource source) {

@@ -25,6 +25,7 @@ Q_MOC_INCLUDE("spin/ResultOverlayController.h")
 class AudioElement;
 class Ball;
 class DrumRig;
+class FrameLoop;
 class DrumViewModel;
 class OverlaySpinMenuController;
 class PelmoraShare;
@@ -99,7 +100,8 @@ public:
     // Reads the accelerometer, in g; the default is the device's, where it has one.
     using AccelerationSource = std::function<QVector3D()>;
 
-    explicit InterfaceSpin(QObject* parent = nullptr);
+    // The drum runs on `loop`, which outlives the screen.
+    explicit InterfaceSpin(FrameLoop& loop, QObject* parent = nullptr);
     ~InterfaceSpin() override;
 
     // Bound to the layout's controls.
@@ -212,6 +214,7 @@ private:
     double Now() const;
 
     // The layout.
+    FrameLoop& loop;
     DrumRig* rig = nullptr;
     DrumViewModel* drumViewModel = nullptr;
     ResultOverlayController* resultOverlayController = nullptr;

@@ -48,7 +48,7 @@ protected:
     }
 
     void StartManager() {
-        manager = std::make_unique<UserCageManager>();
+        manager = std::make_unique<UserCageManager>(store.get());
         ASSERT_EQ(UserCageManager::Instance(), manager.get());
         manager->InitializeUserCageManager();
     }

@@ -2,13 +2,12 @@
 
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "audio/AudioElement.h"
 #include "cages/StockCageManager.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "platform/PreferenceStore.h"
 #include "tools/PelmoraColorTools.h"
@@ -20,17 +19,18 @@ using L = PelmoraLanguage;
 class StockCageTest : public ::testing::Test {
 protected:
     StockCageManager& StartIn(const char* languageCode) {
-        AppServices::Options options;
-        options.registerScenes = false;
+        HeadlessApp::Options options;
         options.seed = 5;
-        services = std::make_unique<AppServices>(options);
+        options.firstScene.clear();
+        options.dataFolder = data.Path();
+        options.registerScenes = false;
+        services = std::make_unique<HeadlessApp>(options);
         services->Store()->SetString("settings/language", languageCode);
-        services->Loop().RunFrames(1);
+        services->Frames(1);
         return services->StockCages();
     }
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(StockCageTest, TheCatalogueDependsOnTheLanguage) {

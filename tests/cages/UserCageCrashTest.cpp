@@ -123,7 +123,7 @@ void MakePictures(int generation, const QString& folder) {
         _exit(2);
     }
     PreferenceStore::SetInstance(store.get());
-    UserCageManager manager;
+    UserCageManager manager(store.get());
     manager.InitializeUserCageManager();
     std::shared_ptr<UserCage> cage;
     if (parts.at(0) == QLatin1String("save")) {
@@ -156,7 +156,7 @@ protected:
         store = PreferenceStore::Open(path);
         ASSERT_TRUE(store);
         PreferenceStore::SetInstance(store.get());
-        manager = std::make_unique<UserCageManager>();
+        manager = std::make_unique<UserCageManager>(store.get());
         manager->InitializeUserCageManager();
     }
 

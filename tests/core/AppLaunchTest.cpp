@@ -15,19 +15,17 @@
 #include <cstdio>
 #include <utility>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "TestCageFiles.h"
 #include "TestChild.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/Scenes.h"
 #include "files/FileOpenHelper.h"
 #include "files/InterfaceImport.h"
-#include "platform/Behaviour.h"
 #include "platform/Files.h"
 #include "platform/SceneManager.h"
 #include "platform/SingleInstance.h"
@@ -54,10 +52,9 @@ struct CageKind {
 const CageKind kAlpha = {"Alpha", "a", 200};
 const CageKind kBravo = {"Bravo", "b", 150};
 
-void UseTheStubScreens(AppServices& services) {
-    for (const QString& name : {Scenes::CAGELIST, Scenes::SPIN}) {
-        services.Scenes().Register(name, [] { return new Behaviour(); });
-    }
+// The screens an import leads to are stubs.
+QStringList StubScreens() {
+    return {Scenes::CAGELIST, Scenes::SPIN};
 }
 
 // One launch of the app with a cage file, as main does it: claim the folder (handing the file
@@ -88,15 +85,14 @@ int Launch(const QStringList& arguments) {
         case SingleInstance::Claim::Unlockable:
             return kUnlockable;
     }
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.seed = 1;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
+    HeadlessApp::Options options;
+    options.standIns = StubScreens();
+    options.firstScene.clear();  // not without a store
+    options.dataFolder = Files::DataFolder();
+    HeadlessApp services(options);
     if (!services.IsOk()) {
         return kNoStore;
     }
-    UseTheStubScreens(services);
     services.LoadFirstScene(Scenes::START);
     DrumvoltaApp& app = services.App();
     const FrameLoop::Subscription openFiles =
@@ -187,16 +183,8 @@ TEST(AppLaunch, TwoLaunchesAtOnceAreOneAppThatStoresBothCagesWhole) {
         std::sort(exits.begin(), exits.end());
         EXPECT_EQ(exits, (QList<int>{kRan, kHandedOver}));
 
-        FakeDeviceServices device;
-        AppServices::Options options;
-        options.dataFolder = folder;
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
-        AppServices services(options);
+        HeadlessApp services(1, StubScreens(), folder);
         ASSERT_TRUE(services.IsOk());
-        UseTheStubScreens(services);
-        services.LoadFirstScene(Scenes::START);
-        services.Loop().RunFrames(3);
         UserCageManager& cages = services.CageStore();
         ASSERT_EQ(cages.GetNumCages(), 2);
         const bool alphaFirst = cages.GetCage(0)->Name() == QLatin1String(kAlpha.name);

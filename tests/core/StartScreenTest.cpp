@@ -4,9 +4,8 @@
 
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/InterfaceStart.h"
 #include "core/PopUpController.h"
@@ -41,16 +40,19 @@ class StartScreenTest : public ::testing::Test {
 protected:
     void Run(const std::function<void(PreferenceStore&)>& before = {}) {
         services.reset();
-        AppServices::Options options;
+        HeadlessApp::Options options;
         options.seed = 3;
-        services = std::make_unique<AppServices>(options);
-        if (before) {
-            before(*services->Store());
-        }
-        for (const char* name : {"CageList", "Settings", "Other"}) {
-            services->Scenes().Register(name, [] { return new CountingScreen(); });
-        }
-        services->LoadFirstScene("Start");
+        options.standIns = {QStringLiteral("CageList"), QStringLiteral("Settings"),
+                            QStringLiteral("Other")};
+        options.standIn = [] { return new CountingScreen(); };
+        options.firstFrames = 0;
+        options.beforeFirstScene = [&before](AppServices& app) {
+            if (before) {
+                before(*app.Store());
+            }
+        };
+        options.dataFolder = data.Path();
+        services = std::make_unique<HeadlessApp>(options);
     }
     InterfaceStart* Start() {
         return qobject_cast<InterfaceStart*>(services->Scenes().CurrentController());
@@ -58,8 +60,7 @@ protected:
     void Frames(int n) { services->Loop().RunFrames(n); }
 
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(StartScreenTest, TheCoverHidesOnTheFrameAfterTheStartScreenArmedIt) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestChild.h"
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "audio/DrumvoltaResultAudioElement.h"
@@ -36,11 +36,11 @@ std::shared_ptr<UserCage> SmallCage(int n) {
                                       QString(), QStringLiteral("00FF00"));
 }
 
-AppServices::Options HeadlessOptions(const QString& folder) {
-    AppServices::Options options;
+HeadlessApp::Options HeadlessOptions(const QString& folder) {
+    HeadlessApp::Options options;
+    options.firstScene.clear();
     options.dataFolder = folder;
     options.registerScenes = false;
-    options.audioDevice = AudioDevice::Kind::Null;
     return options;
 }
 
@@ -60,10 +60,9 @@ QStringList ToastsDuring(AppServices& services, double seconds) {
 // A damaged store is replaced by one holding what could be read; the toast tells, in the
 // app's language, how many cages came back.
 TEST(StoreAtStartTest, ADamagedStoreSaysHowManyCagesCameBack) {
-    FakeDeviceServices device;
     TempDataDir data;
     {
-        AppServices services(HeadlessOptions(data.Path()));
+        HeadlessApp services(HeadlessOptions(data.Path()));
         services.Loop().RunFrames(2);
         services.App().SetLanguage(PelmoraLanguage::Spanish);
         for (int n = 0; n < 5; ++n) {
@@ -75,7 +74,7 @@ TEST(StoreAtStartTest, ADamagedStoreSaysHowManyCagesCameBack) {
     file.write(QByteArray(16, 'x'));  // SQLite no longer knows it; its pages are all there
     file.close();
 
-    AppServices services(HeadlessOptions(data.Path()));
+    HeadlessApp services(HeadlessOptions(data.Path()));
     ASSERT_TRUE(services.IsOk());
     ASSERT_TRUE(services.StoreWasRecovered());
     EXPECT_EQ(services.CagesRecovered(), 5);
@@ -93,8 +92,7 @@ int StartOnAReadOnlyStore(const QStringList& arguments) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
         return 3;
     }
-    FakeDeviceServices device;
-    AppServices services(HeadlessOptions(arguments.value(0)));
+    HeadlessApp services(HeadlessOptions(arguments.value(0)));
     QStringList toasts = ToastsDuring(services, 4.5);
     std::printf("ok=%d readOnly=%d cages=%d\n", int(services.IsOk()),
                 int(services.StoreIsReadOnly()), services.CageStore().GetNumCages());
@@ -110,10 +108,9 @@ int StartOnAReadOnlyStore(const QStringList& arguments) {
 // On a medium that cannot be written the app runs with the cages it has, says so at start,
 // and a change it cannot keep is refused with a message instead of failing silently.
 TEST(StoreAtStartTest, AReadOnlyStoreSaysSoAndRefusesChangesWithAMessage) {
-    FakeDeviceServices device;
     TempDataDir data;
     {
-        AppServices services(HeadlessOptions(data.Path()));
+        HeadlessApp services(HeadlessOptions(data.Path()));
         services.Loop().RunFrames(2);
         ASSERT_TRUE(services.CageStore().AddNewCage(SmallCage(1)));
     }

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/InterfaceScene.h"
 #include "platform/Input.h"
@@ -25,14 +25,15 @@ protected:
     };
 
     void SetUp() override {
-        AppServices::Options options;
-        options.dataFolder = data.Path();
+        HeadlessApp::Options options;
         options.seed = 11;
+        options.standIns = {QStringLiteral("Editor")};
+        options.standIn = [] { return new EditorScreen(); };
+        options.firstScene = QStringLiteral("Editor");
+        options.firstFrames = 2;
+        options.dataFolder = data.Path();
         options.audioDevice = AudioKind();
-        services = std::make_unique<AppServices>(options);
-        services->Scenes().Register(QStringLiteral("Editor"), [] { return new EditorScreen(); });
-        services->LoadFirstScene(QStringLiteral("Editor"));
-        Frames(2);
+        services = std::make_unique<HeadlessApp>(options);
     }
 
     void TearDown() override { services.reset(); }
@@ -43,12 +44,12 @@ protected:
     InterfaceScene* Screen() {
         return qobject_cast<InterfaceScene*>(services->Scenes().CurrentController());
     }
-    void Frames(int n) { services->Loop().RunFrames(n); }
+    void Frames(int n) { services->Frames(n); }
     void BackKey() {
         services->InputState().PostBackKeyReleased();
         Frames(1);
     }
 
     TempDataDir data;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };

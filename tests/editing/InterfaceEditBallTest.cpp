@@ -339,7 +339,7 @@ TEST_F(EditBallTest, SaveAndTheBackKeyReturnToTheCageEditorWithTheChange) {
 // A new user's road: a new ball from the cage editor, made in the ball editor, drawn in the
 // spin screen exactly as the preview showed it.
 TEST_F(EditBallTest, ANewBallIsDrawnAsItsPreviewShowedIt) {
-    services->Scenes().Register("Spin", [] { return new InterfaceSpin(); });
+    services->Scenes().Register("Spin", [this] { return new InterfaceSpin(services->Loop()); });
     ASSERT_TRUE(Store().AddNewCage(MakeCage(QStringLiteral("One"), 1)));
     App().SetLastSelectedCageIndex(0);
     auto* cageEditor = Show<InterfaceEditCage>("EditCage");

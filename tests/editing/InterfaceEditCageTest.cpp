@@ -383,7 +383,7 @@ TEST_F(EditCageTest, TheCageOptionsEditOpensTheEditorOfThatCage) {
 
 // Editor, spin screen and back: every Back on the way leads somewhere.
 TEST_F(EditCageTest, TheSpinScreenAndTheEditorLeadToEachOther) {
-    services->Scenes().Register("Spin", [] { return new InterfaceSpin(); });
+    services->Scenes().Register("Spin", [this] { return new InterfaceSpin(services->Loop()); });
     StoreCages({"A"});
     InterfaceEditCage* editor = Editor();
     ASSERT_NE(editor, nullptr);

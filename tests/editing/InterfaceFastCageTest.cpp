@@ -310,16 +310,14 @@ TEST(FastCageBuilders, ARangeOfMoreThanFiveHundredNumbersOrBackwardsIsNoCage) {
 // With the app's own screens: OK spins the new cage, and the spin screen's way back is a
 // screen this build has.
 TEST(FastCageRoad, OkSpinsAndTheWayBackFromTheSpinScreenLeadsSomewhere) {
-    TempDataDir data;
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = data.Path();
+    HeadlessApp::Options options;
     options.seed = 9;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    services.App().SetCurrentFastCageType(FastCageType::NumbersCage);
-    services.LoadFirstScene("FastCage");
-    services.Loop().RunFrames(2);
+    options.firstScene = QStringLiteral("FastCage");
+    options.firstFrames = 2;
+    options.beforeFirstScene = [](AppServices& app) {
+        app.App().SetCurrentFastCageType(FastCageType::NumbersCage);
+    };
+    HeadlessApp services(options);
     auto* screen = qobject_cast<InterfaceFastCage*>(services.Scenes().CurrentController());
     ASSERT_NE(screen, nullptr);
     screen->ClickOk();

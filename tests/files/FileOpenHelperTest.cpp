@@ -4,9 +4,8 @@
 #include <QImage>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "device/PelmoraToast.h"
 #include "files/FileOpenHelper.h"
@@ -38,15 +37,15 @@ TEST(FileOpenHelperFileData, PickerDataTexts) {
 class FileOpenHelperTest : public ::testing::Test {
 protected:
     FileOpenHelperTest() {
-        AppServices::Options options;
+        HeadlessApp::Options options;
+        options.firstScene.clear();
+        options.dataFolder = data.Path();
         options.registerScenes = false;
-        options.seed = 1;
-        services = std::make_unique<AppServices>(options);
-        services->Loop().RunFrames(1);
+        services = std::make_unique<HeadlessApp>(options);
+        services->Frames(1);
     }
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(FileOpenHelperTest, OnlyTheLatestPickIsAnsweredAndAnEmptyPickIsABadFormat) {

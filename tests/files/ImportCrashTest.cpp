@@ -19,11 +19,11 @@
 #include <memory>
 
 #include "CageFilePhone.h"
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
+#include "audio/DrumvoltaAudioManager.h"
 #include "core/DrumvoltaApp.h"
 #include "files/InterfaceImport.h"
 #include "files/UserCageImporterExporter.h"
@@ -37,18 +37,8 @@ namespace {
 constexpr const char* kChildVariable = "DRUMVOLTA_IMPORT_CRASH_CHILD";
 constexpr int kPictures = 500;
 
-std::unique_ptr<AppServices> StartApp(const QString& folder) {
-    AppServices::Options options;
-    options.dataFolder = folder;
-    options.seed = 5;
-    options.audioDevice = AudioDevice::Kind::Null;
-    auto services = std::make_unique<AppServices>(options);
-    for (const char* name : {"CageList", "Spin"}) {
-        services->Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services->LoadFirstScene("Start");
-    services->Loop().RunFrames(3);
-    return services;
+std::unique_ptr<HeadlessApp> StartApp(const QString& folder) {
+    return std::make_unique<HeadlessApp>(5, QStringList{"CageList", "Spin"}, folder);
 }
 
 // The child: imports the file through the screen to its end; exits 0 once it is stored.
@@ -57,8 +47,7 @@ int RunChild(const QString& request) {
     if (parts.size() != 2) {
         return 2;
     }
-    FakeDeviceServices device;
-    const std::unique_ptr<AppServices> services = StartApp(parts.at(0));
+    const std::unique_ptr<HeadlessApp> services = StartApp(parts.at(0));
     services->App().OnOpenWithUrl(parts.at(1));
     services->Loop().RunFrames(1);
     auto* screen = qobject_cast<InterfaceImport*>(services->Scenes().CurrentController());
@@ -174,8 +163,7 @@ TEST(ImportCrash, AKilledImportLeavesNoPictureThatNoCageNames) {
         }
 
         // The next start.
-        FakeDeviceServices device;
-        const std::unique_ptr<AppServices> services = StartApp(folder);
+        const std::unique_ptr<HeadlessApp> services = StartApp(folder);
         const QStringList unnamed = Unnamed(folder, services->CageStore());
         EXPECT_TRUE(unnamed.isEmpty())
             << unnamed.size() << " left, the first " << unnamed.value(0).toStdString();
@@ -190,15 +178,16 @@ TEST(ImportCrash, AKilledImportLeavesNoPictureThatNoCageNames) {
 }
 
 // A kill after the cage was stored but before its files left the staging folder: the start
-// moves them where the cage names them, and drops whatever no cage names.
+// moves them where the cage or the sound gallery names them, and drops whatever no cage or
+// gallery entry names.
 TEST(ImportCrash, AStartFinishesAStoredImportAndDropsTheRest) {
     TempDataDir data;
     const QString folder = data.File(QStringLiteral("data"));
     const QString big = folder + QStringLiteral("/image-2024-01-31-17-45-02-0.png");
     const QString small = Tools::GetSmallImageFileNameFromBigImageFilename(big);
+    const QString sound = folder + QStringLiteral("/sound-2024-01-31-17-45-02-0.wav");
     {
-        FakeDeviceServices device;
-        const std::unique_ptr<AppServices> services = StartApp(folder);
+        const std::unique_ptr<HeadlessApp> services = StartApp(folder);
         ASSERT_TRUE(Files::MakeFolder(UserCageImporterExporter::StagingFolder()));
         for (const QString& path : {big, small, folder + QStringLiteral("/image-orphan.png")}) {
             ASSERT_TRUE(Files::WriteBytes(UserCageImporterExporter::StagedPath(path), "png"));
@@ -206,16 +195,22 @@ TEST(ImportCrash, AStartFinishesAStoredImportAndDropsTheRest) {
         ASSERT_TRUE(Files::WriteBytes(
             UserCageImporterExporter::StagingFolder() + QStringLiteral("/sound-x.mp3.Ab12Cd"),
             "half a sound"));
+        for (const QString& path : {sound, folder + QStringLiteral("/sound-orphan.wav")}) {
+            ASSERT_TRUE(Files::WriteBytes(UserCageImporterExporter::StagedPath(path), "wav"));
+        }
+        ASSERT_TRUE(services->AudioManager().AddNewSoundToExternalGallery(QStringLiteral("Bell"),
+                                                                          sound));
         UserCage::BallList balls{std::make_shared<UserCageBall>(
             QStringLiteral("1"), Color::White(), big, nullptr, ResultTextAlignment::Id::Middle, 1,
             QStringLiteral("000000"))};
         ASSERT_TRUE(services->CageStore().AddNewCage(
             std::make_shared<UserCage>(QStringLiteral("Stored"), balls, QString(), "FFFFFF")));
     }
-    FakeDeviceServices device;
-    const std::unique_ptr<AppServices> services = StartApp(folder);
+    const std::unique_ptr<HeadlessApp> services = StartApp(folder);
     EXPECT_TRUE(Files::Exists(big));
     EXPECT_TRUE(Files::Exists(small));
+    EXPECT_TRUE(Files::Exists(sound));
+    EXPECT_FALSE(Files::Exists(folder + QStringLiteral("/sound-orphan.wav")));
     EXPECT_EQ(Unnamed(folder, services->CageStore()).join(' ').toStdString(), "");
 }
 

@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
+#include "TestChild.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "files/InterfaceImport.h"
 #include "platform/Base64.h"
@@ -30,20 +30,6 @@ namespace {
 
 constexpr const char* kChildVariable = "DRUMVOLTA_IMPORT_MEMORY_CHILD";
 constexpr qint64 kMegabyte = qint64(1) << 20;
-
-bool UnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 // A size of the process's status in bytes: "VmData" (what RLIMIT_DATA counts), "VmRSS",
 // "VmHWM" (the peak resident size); -1 when it cannot be read.
@@ -90,17 +76,7 @@ int RunChild(const QString& request) {
     const QString folder = parts.at(0);
     const QString file = parts.at(1);
     const qint64 allowance = parts.at(2).toLongLong();
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = folder;
-    options.seed = 3;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    for (const char* name : {"CageList", "Spin"}) {
-        services.Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(3, {"CageList", "Spin"}, folder);
 
     ResetPeakResident();
     const qint64 resident = StatusBytes("VmRSS");

@@ -15,14 +15,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "TestChild.h"
 #include "TestPictures.h"
 #include "TestCageFiles.h"
+#include "TestSounds.h"
+#include "audio/DrumvoltaAudioManager.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "editing/CageSlotController.h"
 #include "files/InterfaceImport.h"
@@ -51,14 +52,7 @@ QByteArray DiceFile(const QByteArray& picture) {
 class ImportScreenTest : public ::testing::Test {
 protected:
     void StartApp() {
-        AppServices::Options options;
-        options.seed = 2;
-        services = std::make_unique<AppServices>(options);
-        for (const char* name : {"CageList", "Spin"}) {
-            services->Scenes().Register(name, [] { return new Behaviour(); });
-        }
-        services->LoadFirstScene("Start");
-        services->Loop().RunFrames(3);
+        services = std::make_unique<HeadlessApp>(2, QStringList{"CageList", "Spin"}, data.Path());
     }
 
     InterfaceImport* CurrentImport() const {
@@ -91,8 +85,7 @@ protected:
         return screen;
     }
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(ImportScreenTest, ASuccessfulImportStoresTheCageAndOkSpinsIt) {
@@ -158,13 +151,20 @@ int RememberConnection(sqlite3* db, const char**, const struct sqlite3_api_routi
     return SQLITE_OK;
 }
 
-// A cage file of `balls` balls, the first with a picture.
+const char* const kEmbeddedSoundId = "00112233445566778899aabbccddeeff";
+
+// A cage file of `balls` balls, the first with a picture and a sound of its own.
 QByteArray BigCageFile(int balls) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
     QByteArray file = "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
-                      "platform:android\nname:QmlnIGNhZ2U=\ncolor:FFFFFFFF\nnumberofballs:" +
+                      "platform:android\nnumberofexternalsounds:1\nexternalsound0id:" +
+                      QByteArray(kEmbeddedSoundId) +
+                      "\nexternalsound0friendlyname:Bell\nexternalsound0contents:" +
+                      ToneWav(0.05).toBase64() +
+                      "\nexternalsound0extension:wav\n"
+                      "name:QmlnIGNhZ2U=\ncolor:FFFFFFFF\nnumberofballs:" +
                       QByteArray::number(balls) + "\norder:";
     for (int b = 0; b < balls; ++b) {
         file += (b ? "," : "") + QByteArray::number(b);
@@ -174,26 +174,26 @@ QByteArray BigCageFile(int balls) {
         const QByteArray n = "ball" + QByteArray::number(b);
         file += n + "text:" + QByteArray::number(b).toBase64() + "\n" + n + "color:FF0000FF\n" +
                 n + "picture:" + (b == 0 ? buffer.data().toBase64() : QByteArray()) + "\n" + n +
-                "sound:Stock/Tada\n" + n + "resulttextalignment:middle\n" + n +
-                "numcopies:1\n" + n + "textcolor:000000FF\n";
+                "sound:" + (b == 0 ? QByteArray(kEmbeddedSoundId) : "Stock/Tada") + "\n" + n +
+                "resulttextalignment:middle\n" + n + "numcopies:1\n" + n +
+                "textcolor:000000FF\n";
     }
     return file + "picture:";
 }
 
-// The disk fills up before the cage is stored: the reason is given and the picture the
-// import wrote goes again.
-TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
+// The disk fills up before the cage is stored: the reason is given, the picture and the sound
+// the import wrote go again, and the sound is not in the gallery.
+TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoFiles) {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
-    AppServices::Options options;
+    HeadlessApp::Options options;
     options.seed = 2;
-    services = std::make_unique<AppServices>(options);
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    options.standIns = {QStringLiteral("CageList"), QStringLiteral("Spin")};
+    options.beforeFirstScene = [](AppServices&) {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
+    };
+    options.dataFolder = data.Path();
+    services = std::make_unique<HeadlessApp>(options);
     ASSERT_NE(g_lastOpened, nullptr);
-    for (const char* name : {"CageList", "Spin"}) {
-        services->Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services->LoadFirstScene("Start");
-    services->Loop().RunFrames(3);
     // No page more than the store has now.
     ASSERT_EQ(sqlite3_exec(g_lastOpened, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -214,30 +214,24 @@ TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
     EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Error));
     EXPECT_EQ(screen->ResultDetails(), "- Not saved: the disk is full.\n");
     EXPECT_EQ(services->CageStore().GetNumCages(), 0);
-    // Neither in place nor staged: no picture file is left anywhere in the data folder.
-    QStringList pictures;
-    QDirIterator it(Files::DataFolder(), {QStringLiteral("image-*")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    // Neither in place nor staged: no picture or sound file is left anywhere in the data
+    // folder.
+    QStringList files;
+    QDirIterator it(Files::DataFolder(), {QStringLiteral("image-*"), QStringLiteral("sound-*")},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        pictures << it.next();
+        files << it.next();
     }
-    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(' ').toStdString();
+    EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    EXPECT_TRUE(services->AudioManager().GetExternalGallery().isEmpty());
+    EXPECT_FALSE(services->AudioManager().FindAudioElementById(kEmbeddedSoundId));
 }
 
 // Copy counts from a file: limited on import with a line each, counted without overflow by
 // the cage list, and on the spin screen every ball can be drawn although the copies are more
 // than the drum holds.
 TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
-    TempDataDir data;
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = data.Path();
-    options.seed = 4;
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    services.Scenes().Register("CageList", [] { return new Behaviour(); });
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(4, {"CageList"});
 
     QByteArray file =
         "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
@@ -251,7 +245,7 @@ TEST(ImportedCopies, AreLimitedCountedAndEveryBallCanBeDrawn) {
                 "textcolor:000000FF";
     }
     file += "\npicture:";
-    const QString path = data.File("copies.vqx");
+    const QString path = services.DataFile("copies.vqx");
     ASSERT_TRUE(Files::WriteBytes(path, file));
     services.App().OnOpenWithUrl(path);
     services.Loop().RunFrames(1);
@@ -387,16 +381,7 @@ QByteArray CageFileWithPictures(const QList<QByteArray>& pictures) {
 // Imports the cage file at arguments[0] into the data folder arguments[1] as the import
 // screen does; prints the result and every picture file the data folder then holds.
 int ImportOneFile(const QStringList& arguments) {
-    FakeDeviceServices device;
-    AppServices::Options options;
-    options.dataFolder = arguments.value(1);
-    options.audioDevice = AudioDevice::Kind::Null;
-    AppServices services(options);
-    for (const char* name : {"CageList", "Spin"}) {
-        services.Scenes().Register(name, [] { return new Behaviour(); });
-    }
-    services.LoadFirstScene("Start");
-    services.Loop().RunFrames(3);
+    HeadlessApp services(1, {"CageList", "Spin"}, arguments.value(1));
     services.App().OnOpenWithUrl(arguments.value(0));
     services.Loop().RunFrames(1);
     auto* screen = qobject_cast<InterfaceImport*>(services.Scenes().CurrentController());
@@ -459,7 +444,9 @@ TEST(ImportedPictures, BombsAndSvgAreRefusedWithinTheMemoryBound) {
     EXPECT_EQ(out.count(QStringLiteral("picture image-")), 4) << out.toStdString();
     const qint64 boundKilobytes = (2 * file.size() + 300LL * 1024 * 1024) / 1024;
     EXPECT_GT(run.peakKilobytes, 0);
-    EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    if (!UnderAddressSanitizer()) {
+        EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    }
     std::printf("import of %lld bytes with hostile pictures: peak %lld MB\n",
                 static_cast<long long>(file.size()),
                 static_cast<long long>(run.peakKilobytes / 1024));

@@ -4,8 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "device/ShareSheet.h"
 #include "files/PelmoraShare.h"
@@ -44,12 +44,11 @@ public:
 class PelmoraShareTest : public ::testing::Test {
 protected:
     PelmoraShareTest() {
-        AppServices::Options options;
+        HeadlessApp::Options options;
+        options.firstScene.clear();
         options.dataFolder = data.Path();
         options.registerScenes = false;
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
+        services = std::make_unique<HeadlessApp>(options);
         screen = std::make_unique<Behaviour>();
         share = new PelmoraShare(screen.get());
         // Stands in for the window capture; notes where in the frame it ran.
@@ -74,7 +73,7 @@ protected:
     };
 
     TempDataDir data;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
     FakeShareSheet sheet;
     std::unique_ptr<Behaviour> screen;
     PelmoraShare* share = nullptr;

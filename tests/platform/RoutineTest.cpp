@@ -22,7 +22,7 @@ class RoutineTest : public ::testing::Test {
 protected:
     std::vector<std::string> log;  // first: routines ended with the host write to it
     FrameLoop loop;
-    std::unique_ptr<RoutineHost> host = std::make_unique<RoutineHost>();
+    std::unique_ptr<RoutineHost> host = std::make_unique<RoutineHost>(loop);
 
     // The frame and stage-relative label of an event, as a routine sees it.
     void Note(const std::string& what) {
@@ -116,6 +116,58 @@ TEST_F(RoutineTest, DestroyingTheHostMidWaitEndsRoutineAndChildAtOnce) {
     loop.RunFrames(1000, 0.1);
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(loop.Routines().WaitingCount(), 0u);
+}
+
+// A child that hands back a value: the caller gets it in the frame the child ends, a value
+// routine may await another, and the host going mid-wait ends them all at once.
+TEST_F(RoutineTest, AValueRoutineHandsItsResultToTheCaller) {
+    auto inner = [&](int x) -> RoutineOf<std::unique_ptr<int>> {
+        Guard guard{&log, "inner"};
+        co_await NextFrame();
+        co_return std::make_unique<int>(x * 2);
+    };
+    auto outer = [&](int x) -> RoutineOf<std::string> {
+        const std::unique_ptr<int> doubled = co_await inner(x);
+        co_await NextFrame();
+        co_return std::to_string(*doubled + 1);
+    };
+    auto parent = [&]() -> Routine {
+        Note("got " + co_await outer(20));
+        co_await outer(5);  // a result nobody takes
+        Note("again");
+    };
+    host->StartRoutine(parent());
+    loop.RunFrames(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"~inner", "got 41@2", "~inner", "again@4"}));
+    EXPECT_EQ(host->RunningRoutineCount(), 0);
+
+    log.clear();
+    auto waiting = [&]() -> Routine {
+        Guard guard{&log, "parent"};
+        co_await inner(1);
+        log.push_back("parent resumed");
+    };
+    host->StartRoutine(waiting());
+    host.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"~inner", "~parent"}));
+    loop.RunFrames(3);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+// A host given a frame loop has its routines wait on that loop, whatever the process's is.
+TEST_F(RoutineTest, RoutinesWaitOnTheLoopTheirHostWasGiven) {
+    FrameLoop other;
+    RoutineHost onOther(other);
+    auto routine = [&](const char* name, FrameLoop& frames) -> Routine {
+        co_await NextFrame();
+        log.push_back(std::string(name) + "@" + std::to_string(frames.FrameCount()));
+    };
+    onOther.StartRoutine(routine("other", other));
+    host->StartRoutine(routine("main", loop));
+    loop.RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"main@1"}));
+    other.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"main@1", "other@1"}));
 }
 
 TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {
@@ -248,14 +300,24 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineAndItsCallers) {
         co_await NextFrame();
         throw std::runtime_error("broken");
     };
+    // A value routine that throws has no value to give: its caller never resumes.
+    auto valueThrower = [&]() -> RoutineOf<int> {
+        co_await NextFrame();
+        throw std::runtime_error("broken");
+    };
     auto parent = [&]() -> Routine {
         Guard guard{&log, "parent"};
         co_await thrower();
         log.push_back("parent continued");
     };
+    auto valueParent = [&]() -> Routine {
+        Guard guard{&log, "value parent"};
+        log.push_back("took " + std::to_string(co_await valueThrower()));
+    };
     host->StartRoutine(parent());
+    host->StartRoutine(valueParent());
     loop.RunFrames(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"~parent"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"~parent", "~value parent"}));
     EXPECT_EQ(host->RunningRoutineCount(), 0);
 }
 

@@ -5,10 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "ScriptedConsentProvider.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "device/PelmoraToast.h"
 #include "platform/FrameLoop.h"
@@ -29,23 +28,24 @@ protected:
              const std::function<void(PreferenceStore&)>& before = {},
              std::function<std::unique_ptr<DrumvoltaApp>()> makeApp = {}) {
         services.reset();
-        AppServices::Options options;
-        options.dataFolder = data.Path();
+        HeadlessApp::Options options;
         options.seed = 7;
-        options.audioDevice = AudioDevice::Kind::Null;
+        options.firstScene = scene;
+        options.firstFrames = 2;
+        options.beforeFirstScene = [&before](AppServices& app) {
+            if (before) {
+                before(*app.Store());
+            }
+        };
+        options.dataFolder = data.Path();
         options.makeApp = std::move(makeApp);
-        services = std::make_unique<AppServices>(options);
-        if (before) {
-            before(*services->Store());
-        }
-        services->LoadFirstScene(scene);
-        Frames(2);
+        services = std::make_unique<HeadlessApp>(options);
     }
     template <typename T>
     T* Screen() {
         return qobject_cast<T*>(services->Scenes().CurrentController());
     }
-    void Frames(int n) { services->Loop().RunFrames(n); }
+    void Frames(int n) { services->Frames(n); }
     void Back() {
         services->InputState().PostBackKeyReleased();
         Frames(1);
@@ -55,7 +55,7 @@ protected:
     PelmoraToast& Toast() { return services->Toast(); }
     QStringList Opened() const {
         QStringList urls;
-        for (const QUrl& url : device.openedUrls) {
+        for (const QUrl& url : services->device.openedUrls) {
             urls.append(url.toString(QUrl::FullyEncoded));
         }
         return urls;
@@ -74,6 +74,5 @@ protected:
     }
 
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };

@@ -86,8 +86,8 @@ TEST_F(AboutTest, TheLogBlockCopiesTheWholeLogWithAShortToast) {
     AboutBlockController* log = BlockOf("CopyLogToClipboard");
     ASSERT_NE(log, nullptr);
     log->OnClick();
-    ASSERT_EQ(device.clipboard.size(), 1);
-    const QString copied = device.clipboard.first();
+    ASSERT_EQ(services->device.clipboard.size(), 1);
+    const QString copied = services->device.clipboard.first();
     EXPECT_EQ(copied, App().GetLogContents());
     EXPECT_TRUE(copied.endsWith("\r\nfirst line\r\nsecond line"));
     EXPECT_TRUE(copied.split("\r\n").contains("Random seed: 7"));
@@ -162,8 +162,8 @@ TEST_F(AboutTest, TheCopiedLogHoldsTheSeedAndNothingOfTheUsersFiles) {
     Screen<InterfaceSettings>()->ClickAbout();
     Frames(2);
     BlockOf("CopyLogToClipboard")->OnClick();
-    ASSERT_EQ(device.clipboard.size(), 1);
-    const QString log = device.clipboard.first();
+    ASSERT_EQ(services->device.clipboard.size(), 1);
+    const QString log = services->device.clipboard.first();
     EXPECT_TRUE(log.contains("Random seed: 7"));
     for (const QString& secret :
          {elsewhere.path(), QStringLiteral("Family secrets"), QStringLiteral("Broken diary"),

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "cages/Colors.h"
 #include "cages/StockCageManager.h"
 #include "cages/UserCage.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/InterfaceStart.h"
 #include "editing/CageSlotController.h"
@@ -31,16 +30,17 @@ using L = PelmoraLanguage;
 class SettingsTest : public ::testing::Test {
 protected:
     InterfaceSettings* Open(const QList<QPair<QString, QString>>& stored = {}) {
-        AppServices::Options options;
-        options.dataFolder = data.Path();
+        HeadlessApp::Options options;
         options.seed = 4;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
-        for (const auto& [key, value] : stored) {
-            services->Store()->SetString(key, value);
-        }
-        services->LoadFirstScene("Settings");
-        Frames(1);
+        options.firstScene = QStringLiteral("Settings");
+        options.firstFrames = 1;
+        options.beforeFirstScene = [&stored](AppServices& app) {
+            for (const auto& [key, value] : stored) {
+                app.Store()->SetString(key, value);
+            }
+        };
+        options.dataFolder = data.Path();
+        services = std::make_unique<HeadlessApp>(options);
         return Settings();
     }
     InterfaceSettings* Settings() {
@@ -57,8 +57,7 @@ protected:
     static QString Hex(const Color& colour) { return PelmoraColorTools::ColorToString(colour); }
 
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 TEST_F(SettingsTest, OpensOnTheStoredSettingsAndLeavesThemStored) {
@@ -261,14 +260,14 @@ TEST_F(SettingsTest, AboutOpensFromHereAndIsHiddenWithoutItsScreen) {
     EXPECT_EQ(Active(), "Settings");
     services.reset();
 
-    AppServices::Options options;
+    HeadlessApp::Options options;
+    options.standIns = {QStringLiteral("Settings")};
+    options.standIn = [] { return new InterfaceSettings(); };
+    options.firstScene = QStringLiteral("Settings");
+    options.firstFrames = 1;
     options.dataFolder = data.Path();
-    options.audioDevice = AudioDevice::Kind::Null;
     options.registerScenes = false;
-    services = std::make_unique<AppServices>(options);
-    services->Scenes().Register("Settings", [] { return new InterfaceSettings(); });
-    services->LoadFirstScene("Settings");
-    Frames(1);
+    services = std::make_unique<HeadlessApp>(options);
     ASSERT_NE(Settings(), nullptr);
     EXPECT_FALSE(Settings()->AboutVisible());
     Settings()->ClickAbout();

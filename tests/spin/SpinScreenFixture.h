@@ -6,17 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
 #include "cages/UserCage.h"
-#include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
-#include "platform/Behaviour.h"
 #include "platform/FrameLoop.h"
 #include "platform/Random.h"
-#include "platform/SceneManager.h"
 #include "spin/DrumRig.h"
 #include "spin/InterfaceSpin.h"
 #include "spin/ResultItem.h"
@@ -29,31 +25,10 @@ class SpinScreenFixture : public ::testing::Test {
 protected:
     static constexpr int FRAMES_PER_SECOND = 60;
 
-    SpinScreenFixture() {
-        AppServices::Options options;
-        options.dataFolder = data.Path();
-        options.seed = 7;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
-        for (const char* name : {"CageList", "EditCage"}) {
-            services->Scenes().Register(name, [] { return new Behaviour(); });
-        }
-        services->LoadFirstScene("Start");
-        Frames(3);
-    }
-
     // A cage of `balls` balls with texts "<name> 1" …, each with `copies` copies; stored, and
     // selected for the spin screen with "CageList" to return to.
     int StoreCage(const QString& name, int balls, int copies = 1) {
-        UserCage::BallList list;
-        for (int i = 0; i < balls; ++i) {
-            list.append(std::make_shared<UserCageBall>(name + QStringLiteral(" %1").arg(i + 1),
-                                                       Tools::GetDefaultOptionColour(i), QString(),
-                                                       nullptr, ResultTextAlignment::Id::Middle,
-                                                       copies, QStringLiteral("000000")));
-        }
-        return StoreCage(
-            std::make_shared<UserCage>(name, list, QString(), QStringLiteral("FFFFFF")));
+        return StoreCage(PlainCage(name, balls, name + QLatin1Char(' '), copies));
     }
     int StoreCage(std::shared_ptr<UserCage> cage) {
         EXPECT_TRUE(services->CageStore().AddNewCage(std::move(cage)));
@@ -74,16 +49,10 @@ protected:
         return spin;
     }
 
-    void Frames(int n) { services->Loop().RunFrames(n); }
+    void Frames(int n) { services->Frames(n); }
     // Runs frames until the condition holds; false after `maxFrames`.
     bool RunUntil(const std::function<bool()>& condition, int maxFrames = 60 * FRAMES_PER_SECOND) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            Frames(1);
-        }
-        return condition();
+        return services->RunUntil(condition, maxFrames);
     }
     static bool ResultShown(const InterfaceSpin* spin) {
         return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
@@ -128,11 +97,10 @@ protected:
         return texts;
     }
 
-    QString Active() const { return services->Scenes().ActiveSceneName(); }
+    QString Active() const { return services->Active(); }
     DrumvoltaApp& App() { return services->App(); }
     float TimeScale() { return services->Loop().TimeScale(); }
 
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services = std::make_unique<HeadlessApp>(7, QStringList{"CageList", "EditCage"}, data.Path());
 };

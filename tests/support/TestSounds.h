@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+// The bytes of a 16-bit mono PCM wav file with a sine tone, as a user's own sound file is.
+QByteArray ToneWav(double seconds = 0.5, int rate = 22050);
 
 // Sound files as a user would pick them, written through the platform's own codec library.
 namespace TestSounds {

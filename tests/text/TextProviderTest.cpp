@@ -7,9 +7,8 @@
 #include <QSignalSpy>
 #include <memory>
 
-#include "FakeDeviceServices.h"
+#include "HeadlessApp.h"
 #include "TempDataDir.h"
-#include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "platform/Fonts.h"
 #include "screens/Gdpr.h"
@@ -237,12 +236,12 @@ public:
 class TextProviderTest : public ::testing::Test {
 protected:
     TextProviderTest() {
-        AppServices::Options options;
+        HeadlessApp::Options options;
+        options.firstScene.clear();
         options.dataFolder = data.Path();
         options.registerScenes = false;
-        options.seed = 1;
         options.makeApp = [] { return std::unique_ptr<DrumvoltaApp>(new TestApp()); };
-        services = std::make_unique<AppServices>(options);
+        services = std::make_unique<HeadlessApp>(options);
     }
 
     TestApp& App() { return static_cast<TestApp&>(services->App()); }
@@ -252,8 +251,7 @@ protected:
     }
 
     TempDataDir data;
-    FakeDeviceServices device;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<HeadlessApp> services;
 };
 
 QSet<QString> Placeholders(const QString& text) {
