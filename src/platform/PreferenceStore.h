@@ -61,6 +61,11 @@ public:
     bool SetInt(const QString& key, int value);
     bool DeleteKey(const QString& key);
 
+    // While a transaction is open, `action` runs if the group is rolled back instead of
+    // committed (actions run last first), so that records kept in memory can follow the
+    // file. False, and nothing kept, outside a transaction or once it has failed.
+    bool OnRollBack(std::function<void()> action);
+
     QStringList Keys() const;
     int Count() const;
     QString Path() const { return path; }
