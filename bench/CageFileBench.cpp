@@ -5,10 +5,15 @@
 // The import runs its frames back to back, as fast as the worker thread allows, and reports
 // the longest main-thread frame (the goal is under 8 ms) and the peak memory the import added
 // over what the process held before it (the goal is under twice the file's size).
+//
+// A cage file of one ball and 10,000 embedded sounds (a quarter of a second each) is imported
+// and stored as the import screen does; it reports the gallery entries and sound files that
+// remain, and the longest frame.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -17,11 +22,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "files/UserCageImporterExporter.h"
+#include "TestSounds.h"
 #include "platform/Files.h"
+#include "platform/PreferenceStore.h"
 #include "platform/FrameLoop.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
@@ -206,5 +214,97 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
     state.counters["frames_over_8ms"] = double(slowFrames) / double(state.iterations());
 }
 BENCHMARK(BM_ImportCage500Pictures)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+constexpr int kSounds = 10000;
+
+// Imports `path` to its end with frames back to back; gives the cage and the longest frame.
+std::shared_ptr<UserCage> ImportToTheEnd(FrameLoop& loop, const QString& path,
+                                         double& longestFrameMs) {
+    std::shared_ptr<UserCage> result;
+    bool done = false;
+    RoutineHost host(loop);
+    UserCageImporterExporter reader;
+    host.StartRoutine(reader.ReadCageFromFile(
+        host, path, nullptr,
+        [&](std::shared_ptr<UserCage> cage, const QStringList&, const QStringList&) {
+            result = std::move(cage);
+            done = true;
+        }));
+    QElapsedTimer frame;
+    while (!done) {
+        frame.start();
+        loop.Tick(1.0 / 60.0);
+        longestFrameMs = std::max(longestFrameMs, double(frame.nsecsElapsed()) / 1e6);
+        QThread::yieldCurrentThread();
+    }
+    return result;
+}
+
+void BM_ImportCage10000SoundsOneUsed(benchmark::State& state) {
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    const QString previousFolder = Files::DataFolder();
+    Files::SetDataFolder(data);
+    PreferenceStore* previousStore = PreferenceStore::Instance();
+    const auto store = PreferenceStore::Open(root.filePath(QStringLiteral("prefs.db")));
+    PreferenceStore::SetInstance(store.get());
+    if (!PelmoraAudioManager::Instance()) {
+        static DrumvoltaAudioManager audio;
+        audio.InitializeAudio();
+    }
+    PelmoraAudioManager& audio = *PelmoraAudioManager::Instance();
+    FrameLoop* loop = FrameLoop::Instance();
+    std::unique_ptr<FrameLoop> ownLoop;
+    if (!loop) {
+        ownLoop = std::make_unique<FrameLoop>();
+        loop = ownLoop.get();
+    }
+
+    const QByteArray sound = ToneWav(0.25, 8000).toBase64();
+    QByteArray text = "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
+                      "platform:android\nnumberofexternalsounds:" +
+                      QByteArray::number(kSounds) + "\n";
+    text.reserve(qsizetype(kSounds) * (sound.size() + 160));
+    for (int i = 0; i < kSounds; ++i) {
+        const QByteArray key = "externalsound" + QByteArray::number(i);
+        text += key + "id:" + QByteArray::number(i).rightJustified(32, '0') + "\n" + key +
+                "friendlyname:Sound " + QByteArray::number(i) + "\n" + key + "contents:" + sound +
+                "\n" + key + "extension:wav\n";
+    }
+    // The one ball uses the last sound.
+    text += "name:T25lIGJhbGw=\ncolor:FFFFFFFF\nnumberofballs:1\norder:0\nball0text:MQ==\n"
+            "ball0color:FF0000FF\nball0picture:\nball0sound:" +
+            QByteArray::number(kSounds - 1).rightJustified(32, '0') +
+            "\nball0resulttextalignment:middle\nball0numcopies:1\nball0textcolor:000000FF\n"
+            "picture:";
+    const QString path = root.filePath(QStringLiteral("sounds.vqx"));
+    Files::WriteBytes(path, text);
+
+    double longestFrameMs = 0.0;
+    qsizetype gallery = 0;
+    qsizetype soundFiles = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<UserCage> cage = ImportToTheEnd(*loop, path, longestFrameMs);
+        if (cage) {
+            UserCageImporterExporter::PlaceImportedFiles(*cage);
+        }
+        state.PauseTiming();
+        gallery = audio.GetExternalGallery().size();
+        soundFiles = QDir(data).entryList({QStringLiteral("sound-*")}, QDir::Files).size();
+        for (const auto& added : audio.GetExternalGallery()) {
+            Files::Delete(AudioElement::PathFromFileAddress(added->Filename()));
+            audio.RemoveSoundFromExternalGallery(added->Id());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(text.size()) / (1024.0 * 1024.0);
+    state.counters["gallery_sounds"] = double(gallery);
+    state.counters["sound_files"] = double(soundFiles);
+    state.counters["longest_frame_ms"] = longestFrameMs;
+    PreferenceStore::SetInstance(previousStore);
+    Files::SetDataFolder(previousFolder);
+}
+BENCHMARK(BM_ImportCage10000SoundsOneUsed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

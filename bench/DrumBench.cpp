@@ -67,6 +67,12 @@ struct SpinningDrum {
     int placed = 0;
 };
 
+// One frame of the spinning drum; a function of its own so that an instruction count can be
+// taken of the timed part alone (valgrind --tool=callgrind --toggle-collect='*DrumFrame*').
+[[gnu::noinline]] void DrumFrame(SpinningDrum& drum) {
+    drum.loop->RunFrames(1, kFrame);
+}
+
 void RunDrumStep(benchmark::State& state, bool bulletDefaults) {
     SpinningDrum drum(int(state.range(0)), bulletDefaults);
     if (drum.placed < state.range(0)) {
@@ -74,7 +80,7 @@ void RunDrumStep(benchmark::State& state, bool bulletDefaults) {
         return;
     }
     for (auto _ : state) {
-        drum.loop->RunFrames(1, kFrame);
+        DrumFrame(drum);
     }
     state.counters["balls"] = drum.placed;
 }

@@ -5,6 +5,8 @@
 //  - without a cage, no picture file the import wrote is left;
 //  - with a cage, every picture it names exists with its thumbnail once its files have been
 //    moved out of the staging folder, and nothing else is left;
+//  - a sound joins the gallery only with a cage that one of its balls plays it in, and every
+//    sound file left is a gallery sound's;
 //  - nothing is ever written outside the private data folder.
 //
 // The same entry point is linked into a plain program (CorpusReplay.cpp) that replays the seed
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
@@ -176,6 +179,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             Fail("an order that does not fit the balls", cage->GetOrderString());
         }
     }
+    QSet<QString> gallerySounds;
+    for (const auto& sound : world->audio->GetExternalGallery()) {
+        bool used = false;
+        for (int b = 0; cage && b < cage->GetNumberOfBalls(); ++b) {
+            used = used || cage->GetBallAt(b)->ResultSound() == sound;
+        }
+        if (!used) {
+            Fail("a sound in the gallery that no ball of the cage plays", sound->Id());
+        }
+        const QFileInfo soundFile(AudioElement::PathFromFileAddress(sound->Filename()));
+        if (!soundFile.exists()) {
+            Fail("a sound in the gallery without its file", soundFile.filePath());
+        }
+        gallerySounds << soundFile.absoluteFilePath();
+    }
     const QString dataFolder = QFileInfo(world->data).absoluteFilePath();
     const QString staging = QFileInfo(UserCageImporterExporter::StagingFolder()).absoluteFilePath();
     for (const QString& file : FilesUnder(world->root.path())) {
@@ -194,7 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             if (!expectedPictures.contains(info.absoluteFilePath())) {
                 Fail("a picture file left behind", file);
             }
-        } else if (!name.startsWith(QStringLiteral("sound-"))) {
+        } else if (name.startsWith(QStringLiteral("sound-"))) {
+            if (!gallerySounds.contains(info.absoluteFilePath())) {
+                Fail("a sound file left behind", file);
+            }
+        } else {
             Fail("a file the reader should not have written", file);
         }
     }

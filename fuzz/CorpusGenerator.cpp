@@ -42,6 +42,32 @@ QByteArray Picture(int width, int height, int seed, const char* format) {
     return bytes;
 }
 
+// A wav file of a few milliseconds of a rising 16-bit mono ramp, so that the sound decodes.
+QByteArray Wav(int frames) {
+    QByteArray data;
+    const auto put = [&data](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            data.append(char((value >> (8 * i)) & 0xFF));
+        }
+    };
+    data.append("RIFF");
+    put(36 + quint32(frames) * 2, 4);
+    data.append("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(8000, 4);
+    put(16000, 4);
+    put(2, 2);
+    put(16, 2);
+    data.append("data");
+    put(quint32(frames) * 2, 4);
+    for (int i = 0; i < frames; ++i) {
+        put(quint32(i * 300), 2);
+    }
+    return data;
+}
+
 std::shared_ptr<AudioElement> Stock(const char* name) {
     return DrumvoltaAudioManager::GetResultStockSoundByName(QString::fromLatin1(name));
 }
@@ -79,7 +105,8 @@ int main(int argc, char** argv) {
     audio.InitializeAudio();
     PelmoraApp::SetCurrentVersionForTesting(QStringLiteral("1.0.0"));
 
-    // Sources: three pictures (one of them a JPEG) and two user sounds.
+    // Sources: three pictures (one of them a JPEG) and two user sounds, of which only the wav
+    // is a sound that decodes.
     const QString png1 = root.filePath(QStringLiteral("p1.png"));
     const QString png2 = root.filePath(QStringLiteral("p2.png"));
     const QString jpg = root.filePath(QStringLiteral("p3.jpg"));
@@ -88,7 +115,7 @@ int main(int argc, char** argv) {
     Files::WriteBytes(jpg, Picture(8, 8, 3, "JPG"));
     const QString wav = root.filePath(QStringLiteral("bell.wav"));
     const QString mp3 = root.filePath(QStringLiteral("horn.mp3"));
-    Files::WriteBytes(wav, QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+    Files::WriteBytes(wav, Wav(40));
     Files::WriteBytes(mp3, QByteArray("ID3\x03\0\0\0\0\0\0", 10));
     const auto bell = audio.AddNewSoundToExternalGallery(
         QStringLiteral("Bell"), wav, QStringLiteral("0123456789abcdef0123456789abcdef"));
@@ -146,6 +173,9 @@ int main(int argc, char** argv) {
     save("colour-not-hex.vqx", edit(diceText, "ball0color:", "ball0color:#Z"));
     save("bad-extension.vqx", edit(fullText, "extension:mp3", "extension:../../x"));
     save("bad-picture.vqx", edit(fullText, "ball0picture:", "ball0picture:!!"));
+    save("sounds-unused.vqx",
+         edit(edit(fullText, "sound:0123456789abcdef0123456789abcdef", "sound:Stock/Tada"),
+              "sound:fedcba9876543210fedcba9876543210", "sound:Stock/Tada"));
     save("zero-balls.vqx", edit(diceText, "numberofballs:2", "numberofballs:0"));
     save("copies-out-of-range.vqx",
          edit(edit(fullText, "ball0numcopies:2", "ball0numcopies:0"), "ball2numcopies:5",

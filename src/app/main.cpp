@@ -1,7 +1,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
@@ -26,12 +25,14 @@
 #include "platform/SingleInstance.h"
 #include "platform/BackKeyFilter.h"
 #include "platform/Fonts.h"
+#include "platform/FrameDriver.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
+#include "platform/TextToSpeechOutput.h"
 #include "text/PelmoraLanguageTools.h"
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
@@ -119,6 +120,9 @@ int main(int argc, char* argv[]) {
         receiver = [&filesToOpen, &window](const QString& path) {
             if (!path.isEmpty()) {
                 filesToOpen.append(path);
+                if (FrameLoop* frameLoop = FrameLoop::Instance()) {
+                    frameLoop->RequestFrame();  // opened at the end of the next frame
+                }
             }
             if (window) {
                 window->raise();
@@ -153,6 +157,10 @@ int main(int argc, char* argv[]) {
         }
         options.seed = value;
     }
+    // Results are read aloud through the system's speech engine, where it has one. Made
+    // before the services, whose start may warm it up, and gone after them.
+    TextToSpeechOutput speech;
+    SpeechOutput::SetInstance(&speech);
     AppServices services(options);
     if (!services.IsOk()) {
         std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");
@@ -183,17 +191,9 @@ int main(int argc, char* argv[]) {
     window->installEventFilter(&backKeys);
     ScreenCapture::SetWindow(window);
 
-    // One frame of the app per rendered frame, and a new frame requested after each one.
+    // One frame of the app per rendered frame, rendered only while something needs it.
     FrameLoop& loop = services.Loop();
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&loop, &clock] {
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        clock.restart();
-        loop.Tick(seconds);
-    });
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, &QQuickWindow::update,
-                     Qt::QueuedConnection);
+    FrameDriver frames(*window, loop);
 
     services.LoadFirstScene(Scenes::START);
 
@@ -208,18 +208,21 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<DemoRun> demoRun;
     FrameLoop::Subscription demoStep;
+    FrameLoop::Subscription demoFrames;
     if (parser.isSet(demo)) {
         const QString folder = QDir(parser.value(demo)).absolutePath();
         demoRun = std::make_unique<DemoRun>(
             folder, [](const QString& path) { return ScreenCapture::CaptureToFile(path); });
         DemoRun* run = demoRun.get();
         demoStep = loop.Subscribe(FrameStage::LongLived, [run] { run->RunFrame(); });
+        // The walk runs frame by frame, as a person's taps would keep the screen going.
+        demoFrames = loop.DemandFramesWhile([run] { return !run->IsFinished(); });
         std::printf("Demo screenshots: %s\n", qPrintable(folder));
         std::fflush(stdout);
     }
 
-    window->update();
     const int code = application.exec();
+    demoFrames.Reset();
     demoStep.Reset();
     return code;
 }

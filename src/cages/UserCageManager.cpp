@@ -537,6 +537,14 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
         }
         return false;
     }
+    if (preferences && !replaced.isEmpty()) {
+        // Within a larger group that is rolled back, the balls keep their sound after all.
+        preferences->OnRollBack([replaced] {
+            for (const Replaced& r : replaced) {
+                r.ball->SetResultSound(r.before);
+            }
+        });
+    }
     return true;
 }
 

@@ -35,11 +35,18 @@ void InterfaceStart::Start() {
     }
     feedbackHeartVisible = app && app->ShouldShowFeedbackHeart();
     emit appearanceChanged();
+    StartRoutine(Attract());
     if (app) {
         app->OnSceneStarted(this);
         app->ManageStartCover(
             [this](StartCoverController* startCover) { ProcessInitialRedirects(startCover); });
     }
+}
+
+Routine InterfaceStart::Attract() {
+    co_await WaitRealSeconds(ATTRACT_SECONDS);
+    attracting = false;
+    emit attractingChanged();
 }
 
 void InterfaceStart::ProcessInitialRedirects(StartCoverController* startCoverController) {

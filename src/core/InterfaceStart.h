@@ -6,6 +6,7 @@
 
 #include "core/InterfaceScene.h"
 #include "core/StartCoverController.h"
+#include "platform/Routine.h"
 
 // The start screen: play, settings and the feedback heart.
 class InterfaceStart : public InterfaceScene {
@@ -16,7 +17,13 @@ class InterfaceStart : public InterfaceScene {
     Q_PROPERTY(QColor panelColor READ PanelColor NOTIFY appearanceChanged)
     Q_PROPERTY(bool feedbackHeartVisible READ FeedbackHeartVisible NOTIFY appearanceChanged)
     Q_PROPERTY(StartCoverController* cover READ Cover CONSTANT)
+    // The screen's decorative motion (the turning drum, the breathing play button): it runs
+    // for a while after the screen starts, then rests, so that a screen nobody touches draws
+    // nothing.
+    Q_PROPERTY(bool attracting READ Attracting NOTIFY attractingChanged)
 public:
+    static constexpr double ATTRACT_SECONDS = 4.0;
+
     explicit InterfaceStart(QObject* parent = nullptr);
 
     bool IsInterfaceStart() const override { return true; }
@@ -33,17 +40,22 @@ public:
     QColor BackgroundColor() const { return backgroundColor; }
     QColor PanelColor() const { return panelColor; }
     bool FeedbackHeartVisible() const { return feedbackHeartVisible; }
+    bool Attracting() const { return attracting; }
 
 signals:
     void appearanceChanged();
+    void attractingChanged();
 
 protected:
     void Start() override;
     void Update() override;
 
 private:
+    Routine Attract();
+
     QColor backgroundColor;
     QColor panelColor;
     bool feedbackHeartVisible = false;
+    bool attracting = true;
     StartCoverController* cover = nullptr;
 };

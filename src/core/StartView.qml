@@ -114,7 +114,7 @@ Item {
             Layout.preferredWidth: Layout.maximumHeight
             standColor: Qt.darker(root.controller.backgroundColor, 1.7)
             // Still while the cover hides the screen.
-            running: !cover.visible
+            running: root.controller.attracting && !cover.visible
         }
 
         Text {
@@ -143,10 +143,11 @@ Item {
             inkColor: root.controller.backgroundColor
             iconName: "play"
             iconSize: 44
+            Accessible.name: Texts.get("AccessiblePlay", Texts.revision)
 
             SequentialAnimation on scale {
                 // A slow breath that invites the first touch.
-                running: !cover.visible && !playButton.down
+                running: root.controller.attracting && !cover.visible && !playButton.down
                 loops: Animation.Infinite
                 NumberAnimation { to: 1.05; duration: 900; easing.type: Easing.InOutSine }
                 NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutSine }
@@ -174,6 +175,7 @@ Item {
         fillColor: "#ffffff"
         iconName: "heart"
         iconColor: Theme.heart
+        Accessible.name: Texts.get("AccessibleFeedback", Texts.revision)
         onClicked: root.controller.OnClickFeedback()
     }
 

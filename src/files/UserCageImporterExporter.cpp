@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -18,6 +19,7 @@
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "core/PelmoraApp.h"
+#include "platform/AudioClip.h"
 #include "platform/Base64.h"
 #include "platform/FileWriter.h"
 #include "platform/Files.h"
@@ -193,6 +195,25 @@ void WriteDecoded(WorkerJob& job, QByteArrayView base64, const QString& path, QB
     job.ok = true;
 }
 
+// An embedded sound into `path`, only when the decoder reads it as sound: a sound that would
+// never play is not kept.
+void WriteSound(WorkerJob& job, QByteArrayView base64, const QString& path) {
+    QByteArray bytes;
+    if (!Base64::Decode(base64, bytes)) {
+        qCWarning(lcFiles) << "not a Base64 value for" << path;
+        return;
+    }
+    if (!AudioClip::IsDecodable(bytes, QFileInfo(path).fileName())) {
+        qCWarning(lcFiles) << "an embedded sound does not decode and is dropped:" << path;
+        return;
+    }
+    if (!Files::WriteBytes(path, bytes)) {
+        return;
+    }
+    job.written.append(path);
+    job.ok = true;
+}
+
 // The picture and its thumbnail: the whole picture squeezed into the square, on black.
 void WritePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
                   const QString& smallPath) {
@@ -306,6 +327,31 @@ QStringList PictureFiles(const UserCage& cage) {
     return files;
 }
 
+QString SoundPath(const AudioElement& sound) {
+    return AudioElement::PathFromFileAddress(sound.Filename());
+}
+
+// The sounds an import restored for a cage, each once: user sounds of its balls that are not
+// the gallery's own and whose files wait in the staging folder.
+QList<std::shared_ptr<AudioElement>> StagedSounds(const UserCage& cage) {
+    const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    QList<std::shared_ptr<AudioElement>> sounds;
+    QSet<QString> seen;
+    for (const auto& ball : cage.Balls()) {
+        const std::shared_ptr<AudioElement> sound = ball ? ball->ResultSound() : nullptr;
+        if (!sound || !sound->IsLoadTypeDynamicExternal() || seen.contains(sound->Id())) {
+            continue;
+        }
+        seen.insert(sound->Id());
+        if ((manager && manager->FindAudioElementById(sound->Id()) == sound) ||
+            !Files::Exists(UserCageImporterExporter::StagedPath(SoundPath(*sound)))) {
+            continue;
+        }
+        sounds.append(sound);
+    }
+    return sounds;
+}
+
 }  // namespace
 
 bool UserCageImporterExporter::IsAllowedSoundExtension(QByteArrayView extension) {
@@ -332,12 +378,40 @@ bool UserCageImporterExporter::PlaceImportedFiles(const UserCage& cage) {
             ok = false;
         }
     }
+    PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    for (const std::shared_ptr<AudioElement>& sound : StagedSounds(cage)) {
+        const QString path = SoundPath(*sound);
+        const QString staged = StagedPath(path);
+        if (const auto known = manager ? manager->FindAudioElementById(sound->Id()) : nullptr) {
+            // Another import brought the same sound in the meantime: the balls use that one.
+            Files::Delete(staged);
+            for (const auto& ball : cage.Balls()) {
+                if (ball && ball->ResultSound() == sound) {
+                    ball->SetResultSound(known);
+                }
+            }
+            continue;
+        }
+        // The gallery entry first: a file it names that is still staged is moved at the next
+        // start, while a file no entry names would be lost.
+        if (!manager || !manager->AddSoundToExternalGallery(sound)) {
+            Files::Delete(staged);
+            ok = false;
+            continue;
+        }
+        if (!Files::Move(staged, path)) {
+            ok = false;
+        }
+    }
     return ok;
 }
 
 void UserCageImporterExporter::DiscardImportedFiles(const UserCage& cage) {
     for (const QString& path : PictureFiles(cage)) {
         Files::Delete(StagedPath(path));
+    }
+    for (const std::shared_ptr<AudioElement>& sound : StagedSounds(cage)) {
+        Files::Delete(StagedPath(SoundPath(*sound)));
     }
 }
 
@@ -353,6 +427,11 @@ void UserCageImporterExporter::CleanUpStagingFolder(
             for (const QString& path : PictureFiles(*cage)) {
                 named.insert(QDir::cleanPath(path));
             }
+        }
+    }
+    if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance()) {
+        for (const auto& sound : manager->GetExternalGallery()) {
+            named.insert(QDir::cleanPath(SoundPath(*sound)));
         }
     }
     int placed = 0;
@@ -736,9 +815,12 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
                                                      QByteArrayView expectedKey,
                                                      qsizetype& position,
                                                      std::shared_ptr<AudioElement>& value,
-                                                     QString& idRead) {
+                                                     QString& idRead, bool* idCut) {
     QByteArrayView raw;
     value = nullptr;
+    if (idCut) {
+        *idCut = false;
+    }
     if (!ReadNextValueFromData(data, expectedKey, position, raw)) {
         idRead.clear();
         return false;
@@ -747,6 +829,9 @@ bool UserCageImporterExporter::ReadNextFieldFromData(QByteArrayView data,
     // longer one is only read as far as a message shows it.
     idRead = RawText(raw);
     const bool tooLong = CutText(idRead);
+    if (idCut) {
+        *idCut = tooLong;
+    }
     if (const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
         manager && !idRead.isEmpty() && !tooLong) {
         value = manager->FindAudioElementById(idRead);
@@ -802,19 +887,28 @@ private:
         QByteArrayView picture;  // empty: none, or not read
         std::shared_ptr<AudioElement> sound;
         QString soundId;
+        bool soundIdCut = false;
         bool soundMissing = false;
         ResultTextAlignment::Id alignment = ResultTextAlignment::Id::Middle;
         int numCopies = 1;
         Color textColour = Color::Black();
         bool complete = false;
     };
-    enum class SoundRead { Restored, Skipped, Stop };
+    enum class SoundRead { Listed, Skipped, Stop };
+    // An embedded sound's lines, kept until a ball uses the sound.
+    struct EmbeddedSound {
+        int index = 0;  // its number in the file
+        QByteArrayView friendlyName;
+        QByteArrayView contents;
+        QByteArrayView extension;
+    };
 
     RoutineOf<bool> ReadHeader(QString filePath);
     bool HeaderLinesMatch();
     static void MakeStagingFolder();
     Routine ReadSounds();
-    RoutineOf<SoundRead> ReadSound(int index);
+    SoundRead ReadSound(int index);
+    RoutineOf<std::shared_ptr<AudioElement>> RestoreSound(QString id);
     std::optional<NameAndColour> ReadNameAndColour();
     std::optional<BallCount> ReadBallCount();
     RoutineOf<UserCage::BallList> ReadBalls(int toRead, const ProgressCallback& onProgress);
@@ -833,6 +927,10 @@ private:
     QStringList errors;
     QStringList warnings;
     QStringList filesCreated;
+    // The file's sounds by id (the id's bytes in the file: thousands of them cost no
+    // allocation each), and those restored so far (none: it could not be).
+    QHash<QByteArrayView, EmbeddedSound> embeddedSounds;
+    QHash<QString, std::shared_ptr<AudioElement>> restoredSounds;
     Bytes file;  // the whole file, once read; worker jobs keep it while they use it
     QByteArrayView data;
     qsizetype position = 0;
@@ -955,7 +1053,8 @@ void UserCageImporterExporter::ImportRun::MakeStagingFolder() {
     }
 }
 
-// The embedded sounds, optional: when the count line is not there, nothing is read.
+// The embedded sounds, optional: when the count line is not there, nothing is read. They are
+// only listed here; a sound is restored when a ball uses it.
 Routine UserCageImporterExporter::ImportRun::ReadSounds() {
     const qsizetype saved = position;
     QByteArrayView value;
@@ -967,17 +1066,25 @@ Routine UserCageImporterExporter::ImportRun::ReadSounds() {
     if (!ParseInteger(value, soundCount)) {
         co_return;
     }
+    // Passing over the lines of thousands of sounds, or of large ones, is spread over frames.
+    constexpr qsizetype kBytesPerFrame = 4 << 20;
+    constexpr int kSoundsPerFrame = 500;
+    qsizetype frameStart = position;
     for (int i = 0; i < soundCount; ++i) {
-        if (co_await ReadSound(i) == SoundRead::Stop) {
+        if (ReadSound(i) == SoundRead::Stop) {
             break;
+        }
+        if (position - frameStart > kBytesPerFrame || (i + 1) % kSoundsPerFrame == 0) {
+            co_await NextFrame();
+            frameStart = position;
         }
     }
 }
 
-// One sound's four lines; a sound this phone has already, or one that is refused, is
-// skipped. A sound the file lacks ends the sounds.
-RoutineOf<UserCageImporterExporter::ImportRun::SoundRead>
-UserCageImporterExporter::ImportRun::ReadSound(int index) {
+// One sound's four lines; a sound this phone has already, one listed before under the same
+// id, or one that is refused, is skipped. A sound the file lacks ends the sounds.
+UserCageImporterExporter::ImportRun::SoundRead UserCageImporterExporter::ImportRun::ReadSound(
+    int index) {
     QByteArrayView id, friendlyName, contents, extension;
     if (!ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), position,
                                id) ||
@@ -988,54 +1095,61 @@ UserCageImporterExporter::ImportRun::ReadSound(int index) {
         !ReadNextValueFromData(data, GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
                                position, extension) ||
         id.isEmpty() || friendlyName.isEmpty() || contents.isEmpty() || extension.isEmpty()) {
-        co_return SoundRead::Stop;
+        return SoundRead::Stop;
     }
-    PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
+    const PelmoraAudioManager* manager = PelmoraAudioManager::Instance();
     if (!manager) {
         qCWarning(lcFiles) << "no audio manager; embedded sounds are not restored";
-        co_return SoundRead::Stop;
+        return SoundRead::Stop;
     }
     // The sound's four lines have been read whole, so a sound that is refused is skipped and
     // the next one read; its balls get the default sound.
     if (id.size() > UserCageManager::MAX_TEXT_LENGTH) {
         qCWarning(lcFiles) << "embedded sound with an id of" << id.size() << "bytes";
-        co_return SoundRead::Skipped;
+        return SoundRead::Skipped;
     }
     const QString soundId = QString::fromUtf8(id);
-    if (manager->FindAudioElementById(soundId)) {
-        co_return SoundRead::Skipped;
+    if (embeddedSounds.contains(id) || manager->FindAudioElementById(soundId)) {
+        return SoundRead::Skipped;
     }
     // The extension becomes part of a file name: only the known sound types.
     if (!IsAllowedSoundExtension(extension)) {
         qCWarning(lcFiles) << "embedded sound with a refused extension, length" << extension.size();
-        co_return SoundRead::Skipped;
+        return SoundRead::Skipped;
     }
-    QString soundName = RawText(friendlyName);
-    if (CutText(soundName)) {
-        warnings.append(FillTemplate("TemplateImportWarningSoundNameCut",
-                                     QString::number(index + 1),
-                                     QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+    embeddedSounds.insert(id, EmbeddedSound{index, friendlyName, contents, extension});
+    return SoundRead::Listed;
+}
+
+// The file's sound with this id, written into the staging folder the first time a ball uses
+// it; none when the file has no such sound or it cannot be written or does not decode.
+RoutineOf<std::shared_ptr<AudioElement>> UserCageImporterExporter::ImportRun::RestoreSound(
+    QString id) {
+    if (const auto done = restoredSounds.constFind(id); done != restoredSounds.cend()) {
+        co_return done.value();
     }
-    const QString path = NewSoundPath(index, QString::fromLatin1(extension).toLower());
-    const QString staged = StagedPath(path);
-    if (!IsInDataFolder(path)) {
-        co_return SoundRead::Stop;
+    const EmbeddedSound sound = embeddedSounds.value(id.toUtf8());
+    std::shared_ptr<AudioElement> restored;
+    const QString path = NewSoundPath(sound.index, QString::fromLatin1(sound.extension).toLower());
+    if (IsInDataFolder(path)) {
+        std::function<void(WorkerJob&)> write = [keep = file, contents = sound.contents,
+                                                 staged = StagedPath(path)](WorkerJob& job) {
+            WriteSound(job, contents, staged);
+        };
+        const JobResult written = co_await RunWorkerJob(std::move(write));
+        filesCreated.append(written.files);
+        if (written.ok) {
+            QString soundName = RawText(sound.friendlyName);
+            if (CutText(soundName)) {
+                warnings.append(FillTemplate("TemplateImportWarningSoundNameCut",
+                                             QString::number(sound.index + 1),
+                                             QString::number(UserCageManager::MAX_TEXT_LENGTH)));
+            }
+            restored = AudioElement::CreateExternalSound(id, soundName, path);
+        }
     }
-    std::function<void(WorkerJob&)> write = [keep = file, contents, staged](WorkerJob& job) {
-        QByteArray bytes;
-        WriteDecoded(job, contents, staged, bytes);
-    };
-    const bool written = (co_await RunWorkerJob(std::move(write))).ok;
-    // The sound joins the gallery at once, so it leaves the staging folder now.
-    if (!written || !Files::Move(staged, path)) {
-        Files::Delete(staged);
-        co_return SoundRead::Stop;
-    }
-    if (!manager->AddNewSoundToExternalGallery(soundName, path, soundId)) {
-        Files::Delete(path);
-        co_return SoundRead::Stop;
-    }
-    co_return SoundRead::Restored;
+    restoredSounds.insert(id, restored);
+    co_return restored;
 }
 
 // The cage's name and colour; none when either line is missing.
@@ -1129,6 +1243,14 @@ RoutineOf<std::shared_ptr<UserCageBall>> UserCageImporterExporter::ImportRun::Re
             picturePath = paths.big;
         }
     }
+    // A sound of the file counts as there for a ball that is dropped, and is restored only
+    // for one that is kept.
+    if (ball.soundMissing && !ball.soundIdCut && embeddedSounds.contains(ball.soundId.toUtf8())) {
+        if (ball.complete) {
+            ball.sound = co_await RestoreSound(ball.soundId);
+        }
+        ball.soundMissing = ball.complete && !ball.sound;
+    }
     if (ball.soundMissing) {
         warnings.append(FillTemplate("TemplateImportWarningSoundNotAvailable", ball.soundId));
         const auto* manager = qobject_cast<DrumvoltaAudioManager*>(PelmoraAudioManager::Instance());
@@ -1169,7 +1291,7 @@ UserCageImporterExporter::ImportRun::BallFields UserCageImporterExporter::Import
     }
     ball.picture = value;
     if (!ReadNextFieldFromData(data, GetBallKey(index, CAGE_BALL_SOUND_KEY), position, ball.sound,
-                               ball.soundId)) {
+                               ball.soundId, &ball.soundIdCut)) {
         return ball;
     }
     ball.soundMissing = !ball.sound;

@@ -30,10 +30,16 @@ class UserCageBall;
 // texts are cut to MAX_TEXT_LENGTH and copy counts limited to 1..MAX_BALL_COPIES (with a
 // warning each), and what it holds in memory stays within a small multiple of the file.
 //
-// The picture files of an import wait in the staging folder until the cage is stored: the
-// screen stores the cage and then calls PlaceImportedFiles. An import that gives no cage, or
-// is abandoned, deletes them; one killed half-way leaves them to CleanUpStagingFolder at the
-// next start, so that no picture file is left that no record names.
+// Of the embedded sounds only those the balls use are restored, each once and only when the
+// platform's decoder reads it as sound; a ball whose sound is not restored gets the default
+// sound with a warning. Until the cage is stored, its balls hold these sounds outside the
+// gallery.
+//
+// The picture and sound files of an import wait in the staging folder until the cage is
+// stored: the screen stores the cage and then calls PlaceImportedFiles, which also adds the
+// restored sounds to the gallery. An import that gives no cage, or is abandoned, deletes
+// them; one killed half-way leaves them to CleanUpStagingFolder at the next start, so that
+// no file is left that no record names.
 //
 // Reading is a routine that takes at most one ball per frame; the expensive part of a ball
 // (its picture: Base64, PNG decode, thumbnail, PNG encode, the writes) runs on a worker
@@ -125,15 +131,18 @@ public:
     static QString StagingFolder();
     // Where the file that will have `path` in the data folder waits while it is imported.
     static QString StagedPath(const QString& path);
-    // Moves the staged picture files of an imported cage to the paths the cage names; called
-    // right after the cage has been stored. False when one of them could not be moved (it
-    // stays staged, and the next start moves it).
+    // Moves the staged files of an imported cage to the paths the cage names and adds the
+    // sounds it restored to the gallery; called right after the cage has been stored. False
+    // when a file could not be moved (it stays staged, and the next start moves it) or a
+    // sound could not be added (its file goes; the ball has no sound after a restart).
     static bool PlaceImportedFiles(const UserCage& cage);
-    // Deletes the staged picture files of an imported cage that is not stored after all.
+    // Deletes the staged picture and sound files of an imported cage that is not stored
+    // after all; none of its sounds has reached the gallery.
     static void DiscardImportedFiles(const UserCage& cage);
-    // At start, with the stored cages: a staged file that a stored cage names (the import was
-    // stored, then killed before it moved its files) is moved into place; everything else in
-    // the staging folder is what a killed import left, and goes.
+    // At start, with the stored cages and the registered gallery: a staged file that a
+    // stored cage or a gallery entry names (the import was stored, then killed before it
+    // moved its files) is moved into place; everything else in the staging folder is what a
+    // killed import left, and goes.
     static void CleanUpStagingFolder(const QList<std::shared_ptr<UserCage>>& storedCages);
 
 protected:
@@ -191,10 +200,10 @@ protected:
                                       qsizetype& position, ResultTextAlignment::Id& value,
                                       ResultTextAlignment::Id defaultValue);
     // The registered sound with the id read (none when no sound has it); `idRead` gets the id
-    // as it stands in the file.
+    // as it stands in the file, cut to the longest a text may be (`idCut` tells).
     static bool ReadNextFieldFromData(QByteArrayView data, QByteArrayView expectedKey,
                                       qsizetype& position, std::shared_ptr<AudioElement>& value,
-                                      QString& idRead);
+                                      QString& idRead, bool* idCut = nullptr);
 
 private:
     // One import's state and its steps: the file and its header, the sounds, the cage's name

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <cstring>
@@ -103,24 +104,39 @@ bool Fail(QString* error, const QString& name, const QString& message) {
     return false;
 }
 
+// Opens a virtual file for decoding; none (and the reason) when the decoder does not know its
+// format or its channels or sample rate are refused.
+SNDFILE* OpenForDecoding(SF_VIRTUAL_IO& io, void* user, const QString& name, SF_INFO& info,
+                         QString* error) {
+    info = SF_INFO{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, user);
+    if (!file) {
+        Fail(error, name, QString::fromUtf8(sf_strerror(nullptr)));
+        return nullptr;
+    }
+    if (info.channels < 1 || info.samplerate < 1) {
+        sf_close(file);
+        Fail(error, name, QStringLiteral("no channels or no sample rate"));
+        return nullptr;
+    }
+    if (info.samplerate > AudioClip::MAX_SAMPLE_RATE) {
+        sf_close(file);
+        Fail(error, name,
+             QStringLiteral("sample rate of %1 Hz refused (at most %2 Hz)")
+                 .arg(info.samplerate)
+                 .arg(AudioClip::MAX_SAMPLE_RATE));
+        return nullptr;
+    }
+    return file;
+}
+
 // Decodes everything behind an opened virtual file into 16-bit interleaved mono or stereo.
 bool DecodeVirtual(SF_VIRTUAL_IO& io, void* user, const QString& name, int& channelsOut,
                    int& rateOut, std::vector<std::int16_t>& out, QString* error) {
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, user);
+    SNDFILE* file = OpenForDecoding(io, user, name, info, error);
     if (!file) {
-        return Fail(error, name, QString::fromUtf8(sf_strerror(nullptr)));
-    }
-    if (info.channels < 1 || info.samplerate < 1) {
-        sf_close(file);
-        return Fail(error, name, QStringLiteral("no channels or no sample rate"));
-    }
-    if (info.samplerate > AudioClip::MAX_SAMPLE_RATE) {
-        sf_close(file);
-        return Fail(error, name,
-                    QStringLiteral("sample rate of %1 Hz refused (at most %2 Hz)")
-                        .arg(info.samplerate)
-                        .arg(AudioClip::MAX_SAMPLE_RATE));
+        return false;
     }
     // Float sources (ogg, mp3, float wav) that overshoot clip instead of wrapping around.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -205,6 +221,20 @@ struct Delivery {
 Delivery& GetDelivery() {
     static Delivery delivery;
     return delivery;
+}
+
+// Background decoding shares the machine with the renderer and the main thread: a few
+// workers of its own, so that a screen that loads a hundred sounds at once (the sound
+// chooser's user tab) never takes every core from the frames. Never destroyed: a decode may
+// still run while the app exits.
+QThreadPool& DecodePool() {
+    static QThreadPool* const pool = [] {
+        auto* decoders = new QThreadPool();
+        decoders->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, 2));
+        decoders->setThreadPriority(QThread::LowPriority);
+        return decoders;
+    }();
+    return *pool;
 }
 
 // Results come in through the frame loop, which runs in the app and in tests alike; an
@@ -295,6 +325,26 @@ std::shared_ptr<AudioClip> AudioClip::DecodeMemory(const QByteArray& bytes, QStr
     return clip;
 }
 
+bool AudioClip::IsDecodable(const QByteArray& bytes, const QString& name, QString* error) {
+    MemoryFile memory{bytes.constData(), bytes.size(), 0};
+    SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    SF_INFO info{};
+    SNDFILE* file = OpenForDecoding(io, &memory, name, info, error);
+    if (!file) {
+        return false;
+    }
+    std::vector<short> chunk(static_cast<std::size_t>(kReadChunkFrames * info.channels));
+    const sf_count_t read = sf_readf_short(file, chunk.data(), kReadChunkFrames);
+    const int status = sf_error(file);
+    sf_close(file);
+    if (read <= 0) {
+        return Fail(error, name,
+                    status != SF_ERR_NO_ERROR ? QString::fromUtf8(sf_error_number(status))
+                                              : QStringLiteral("no audio in the file"));
+    }
+    return true;
+}
+
 double AudioClip::LengthSeconds() const {
     return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0;
 }
@@ -356,7 +406,11 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::LoadFileAsync(const QString&
     auto request = std::make_shared<AudioClipRequest>();
     EnsureDeliveryEachFrame();
     std::weak_ptr<AudioClipRequest> weak = request;
-    QThreadPool::globalInstance()->start([weak, path] {
+    DecodePool().start([weak, path] {
+        if (weak.expired()) {
+            // Nobody waits for it any more (a left screen): not worth decoding.
+            return;
+        }
         QString error;
         std::shared_ptr<AudioClip> clip = AudioClip::DecodeFile(path, &error);
         Delivery& delivery = GetDelivery();
@@ -364,6 +418,10 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::LoadFileAsync(const QString&
         delivery.finished.push_back(Completion{weak, std::move(clip), std::move(error)});
     });
     return request;
+}
+
+bool AudioClipRequest::WaitForWorkers(int milliseconds) {
+    return DecodePool().waitForDone(milliseconds);
 }
 
 int AudioClipRequest::DeliverCompleted() {

@@ -36,6 +36,12 @@ public:
     static std::shared_ptr<AudioClip> DecodeMemory(const QByteArray& bytes, QString name,
                                                    QString* error = nullptr);
 
+    // Whether the decoder reads sound from a whole file image: its format is known, its
+    // channels and rate are accepted and its first samples decode. Nothing beyond them is
+    // decoded, so a long sound costs no more than a short one. Safe on any thread.
+    static bool IsDecodable(const QByteArray& bytes, const QString& name,
+                            QString* error = nullptr);
+
     QString Name() const { return name; }
     int Channels() const { return channels; }
     int SampleRate() const { return sampleRate; }
@@ -73,6 +79,8 @@ public:
     // Completes the requests whose workers have finished. Run every frame by the frame loop;
     // callable by hand where there is no loop. Main thread only. Returns how many completed.
     static int DeliverCompleted();
+    // Waits until the decoding workers are idle (tests, tools); false on timeout.
+    static bool WaitForWorkers(int milliseconds);
 
     bool Done() const { return done; }
     bool Succeeded() const { return done && clip != nullptr; }

@@ -86,6 +86,7 @@ void FrameLoop::Tick(double realDeltaSeconds) {
     scaledTime += deltaTime;
     ++frameCount;
     inFrame = true;
+    frameRequestedFlag = false;
 
     RunStage(FrameStage::Input);
 
@@ -147,7 +148,40 @@ FrameLoop::Subscription FrameLoop::Add(FrameStage stage, Callback callback, bool
     return Subscription(this, id);
 }
 
+FrameLoop::Subscription FrameLoop::DemandFramesWhile(std::function<bool()> condition) {
+    if (!condition) {
+        return {};
+    }
+    const std::uint64_t id = nextId++;
+    demands.emplace_back(id, std::move(condition));
+    RequestFrame();
+    return Subscription(this, id);
+}
+
+void FrameLoop::RequestFrame() {
+    frameRequestedFlag = true;
+    emit frameRequested();
+}
+
+bool FrameLoop::WantsFrames() const {
+    if (frameRequestedFlag || !pendingDestroy.empty() || routines->WaitsForFrames()) {
+        return true;
+    }
+    return std::any_of(demands.begin(), demands.end(),
+                       [](const auto& demand) { return demand.second(); });
+}
+
+double FrameLoop::NextWakeRealTime() const {
+    return routines->EarliestRealDeadline();
+}
+
 void FrameLoop::Unsubscribe(std::uint64_t id) {
+    if (const auto demand = std::find_if(demands.begin(), demands.end(),
+                                         [id](const auto& entry) { return entry.first == id; });
+        demand != demands.end()) {
+        demands.erase(demand);
+        return;
+    }
     // Entries stay sorted by id: they are appended with rising ids and erased in place.
     auto it =
         std::lower_bound(entries.begin(), entries.end(), id,

@@ -69,6 +69,18 @@ public:
     // see the whole stage done, such as a pending scene load at the end of the frame.
     [[nodiscard]] Subscription SubscribeLast(FrameStage stage, Callback callback);
 
+    // Frames on demand: whoever drives the loop from a window asks for a new frame only while
+    // WantsFrames() holds, and otherwise ticks it now and then (NextWakeRealTime) without
+    // drawing. A demand keeps frames coming while its condition holds (a running simulation);
+    // RequestFrame asks for one more (something changed outside a frame).
+    [[nodiscard]] Subscription DemandFramesWhile(std::function<bool()> condition);
+    void RequestFrame();
+    // Routines waiting for frames, demands that hold, a requested frame, pending deletions.
+    bool WantsFrames() const;
+    // When a routine waits for real time to pass: the earliest such time (of
+    // RealTimeSinceStartup); infinity for none.
+    double NextWakeRealTime() const;
+
     // Deletes the object as the last step of this frame (of the next one when called outside
     // a frame). Does not need an event loop, unlike deleteLater.
     void DestroyAtEndOfFrame(QObject* object);
@@ -81,7 +93,11 @@ public:
     void SetTimeScale(float scale);
     float FixedDeltaTime() const { return fixedDeltaTime; }
     void SetFixedDeltaTime(float seconds);
+    // A frame runs at most this many fixed steps (2 unless set); the rest of a backlog is
+    // dropped and the simulation runs slower than real time. Catching up instead would make
+    // a slow frame slower still.
     void SetMaxFixedStepsPerFrame(int steps);
+    int MaxFixedStepsPerFrame() const { return maxFixedSteps; }
     std::int64_t FrameCount() const { return frameCount; }
     bool InFrame() const { return inFrame; }
 
@@ -89,6 +105,8 @@ public:
 
 signals:
     void timeScaleChanged(float scale);
+    // RequestFrame was called, or a demand began.
+    void frameRequested();
 
 private:
     struct Entry {
@@ -106,6 +124,8 @@ private:
 
     // A deque keeps a running callback in place while other callbacks subscribe.
     std::deque<Entry> entries;
+    std::vector<std::pair<std::uint64_t, std::function<bool()>>> demands;
+    bool frameRequestedFlag = false;
     std::vector<QPointer<QObject>> pendingDestroy;
     std::uint64_t nextId = 1;
     std::unique_ptr<RoutineScheduler> routines;
@@ -115,7 +135,7 @@ private:
     double realTime = 0.0;
     float timeScale = 1.0f;
     float fixedDeltaTime = 1.0f / 60.0f;
-    int maxFixedSteps = 8;
+    int maxFixedSteps = 2;
     double fixedAccumulator = 0.0;
     std::int64_t frameCount = 0;
     bool inFrame = false;

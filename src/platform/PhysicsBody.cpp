@@ -46,6 +46,10 @@ PhysicsBody::PhysicsBody(PhysicsWorld* owner, int bodyId, const PhysicsBodySetti
     if (settings.kinematic || settings.neverSleeps) {
         body->setActivationState(DISABLE_DEACTIVATION);
     }
+    // A sphere's inertia is the same about every axis, so it has no gyroscopic torque to add.
+    if (settings.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    }
     if (settings.ccdSweptSphereRadius > 0.0f) {
         body->setCcdSweptSphereRadius(settings.ccdSweptSphereRadius);
         body->setCcdMotionThreshold(settings.ccdMotionThreshold);
@@ -222,4 +226,12 @@ void PhysicsBody::SetCollisionFilter(int group, int mask) {
     collisionMask = mask;
     // The broadphase only finds new pairs for a body that enters it.
     Readd();
+}
+
+void PhysicsBody::SetRollingFriction(float friction) {
+    body->setRollingFriction(friction);
+}
+
+float PhysicsBody::RollingFriction() const {
+    return body->getRollingFriction();
 }

@@ -94,6 +94,10 @@ public:
     void Activate();
     void SetSleepThresholds(float linear, float angular);
 
+    // Resistance to rolling, combined with the other body's friction at each contact.
+    void SetRollingFriction(float friction);
+    float RollingFriction() const;
+
     // Per-axis movement factors: (0, 1, 0) freezes x and z and leaves y free.
     void SetLinearFactor(const btVector3& factor);
     void SetAngularFactor(const btVector3& factor);

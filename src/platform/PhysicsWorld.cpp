@@ -28,6 +28,50 @@ private:
     std::vector<std::shared_ptr<btCollisionShape>> children;
 };
 
+// Sweep and prune that answers sweep queries (continuous collision) from its own sorted
+// bounds: only the bodies whose bounds meet the swept box are tested. Bullet's version without
+// the tree it keeps beside the axes tests every body in the world, each with a full convex cast.
+class SweepAndPrune : public btAxisSweep3 {
+public:
+    SweepAndPrune(const btVector3& worldMin, const btVector3& worldMax, bool treeForRays)
+        : btAxisSweep3(worldMin, worldMax, kMaxHandles, nullptr, !treeForRays) {}
+
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override {
+        if (m_raycastAccelerator) {
+            btAxisSweep3::rayTest(from, to, callback, aabbMin, aabbMax);
+            return;
+        }
+        btVector3 low = from;
+        low.setMin(to);
+        btVector3 high = from;
+        high.setMax(to);
+        unsigned short queryMin[3];
+        unsigned short queryMax[3];
+        quantize(queryMin, low + aabbMin, 0);
+        quantize(queryMax, high + aabbMax, 1);
+        const int edges = 2 * int(m_numHandles) + 1;
+        for (int i = 1; i < edges; ++i) {
+            const Edge& edge = m_pEdges[0][i];
+            if (!edge.IsMax() || edge.m_pos < queryMin[0]) {
+                continue;
+            }
+            Handle* handle = getHandle(edge.m_handle);
+            bool overlaps = true;
+            for (int axis = 0; axis < 3 && overlaps; ++axis) {
+                overlaps = m_pEdges[axis][handle->m_minEdges[axis]].m_pos <= queryMax[axis] &&
+                           m_pEdges[axis][handle->m_maxEdges[axis]].m_pos >= queryMin[axis];
+            }
+            if (overlaps && !callback.process(handle)) {
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr unsigned short kMaxHandles = 16384;
+};
+
 }  // namespace
 
 btTypedConstraint* PhysicsWorld::Joint::Native() const {
@@ -40,8 +84,10 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
     if (settings.bulletDefaults) {
         broadphase = std::make_unique<btDbvtBroadphase>();
     } else {
+        sphereBoxes = SphereBoxCollision::Register(*dispatcher, *configuration);
         // Sweep and prune suits a crowd of bodies that each move a little per step.
-        broadphase = std::make_unique<btAxisSweep3>(settings.worldMin, settings.worldMax);
+        broadphase = std::make_unique<SweepAndPrune>(settings.worldMin, settings.worldMax,
+                                                     settings.raycastAccelerator);
     }
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamicsWorld = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
@@ -53,6 +99,14 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
         // Pushes penetrating bodies apart without adding energy, so piles do not pop.
         info.m_splitImpulse = 1;
     }
+}
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+    dynamicsWorld->getSolverInfo().m_numIterations = std::max(iterations, 1);
+}
+
+int PhysicsWorld::SolverIterations() const {
+    return dynamicsWorld->getSolverInfo().m_numIterations;
 }
 
 void PhysicsWorld::ApplyProcessSettings() const {
@@ -77,11 +131,19 @@ void PhysicsWorld::Attach(FrameLoop& loop, float fixedStep) {
     stepSubscription = loop.Subscribe(FrameStage::FixedStep,
                                       [this, frameLoop] { Step(frameLoop->FixedDeltaTime()); });
     eventSubscription = loop.Subscribe(FrameStage::PhysicsEvents, [this] { DeliverEvents(); });
+    frameDemand = loop.DemandFramesWhile([this] { return IsAnyBodyAwake() || !pending.empty(); });
+}
+
+bool PhysicsWorld::IsAnyBodyAwake() const {
+    return std::any_of(bodiesInWorld.begin(), bodiesInWorld.end(), [](const PhysicsBody* body) {
+        return body->dynamic && body->body->isActive();
+    });
 }
 
 void PhysicsWorld::Detach() {
     stepSubscription.Reset();
     eventSubscription.Reset();
+    frameDemand.Reset();
 }
 
 std::uint64_t PhysicsWorld::AddBeforeStep(StepCallback callback) {
@@ -124,7 +186,7 @@ std::uint64_t PhysicsWorld::PairKey(int a, int b) {
 }
 
 void PhysicsWorld::CollectContacts() {
-    touchingNow.clear();
+    const std::int64_t step = stepCount;
     const int numManifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < numManifolds; ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -138,12 +200,10 @@ void PhysicsWorld::CollectContacts() {
             continue;
         }
         const std::uint64_t key = PairKey(a->id, b->id);
-        // A compound body keeps one manifold per child it touches: a pair counts once.
-        if (touchingNow.contains(key)) {
-            continue;
-        }
+        // A pair that touched keeps touching while it has any point; a compound body keeps
+        // one manifold per child it touches, and the pair counts once.
         if (const auto touching = touchingPairs.find(key); touching != touchingPairs.end()) {
-            touchingNow.insert(*touching);
+            touching->second.seenInStep = step;
             continue;
         }
         int deepest = -1;
@@ -168,20 +228,23 @@ void PhysicsWorld::CollectContacts() {
             normal = -normal;
         }
         const EventKind kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
-        touchingNow.emplace(key, Touch{trigger, self->id, other->id});
+        touchingPairs.emplace(key, Touch{trigger, self->id, other->id, step});
         pending.push_back({kind, self->id, other->id,
                            self->velocityBeforeStep - other->velocityBeforeStep,
                            point.getPositionWorldOnB(), normal});
     }
     CollectSeparations();
-    touchingPairs.swap(touchingNow);
 }
 
 void PhysicsWorld::CollectSeparations() {
+    const std::int64_t step = stepCount;
     std::vector<std::pair<std::uint64_t, Touch>> separated;
-    for (const auto& entry : touchingPairs) {
-        if (!touchingNow.contains(entry.first)) {
-            separated.push_back(entry);
+    for (auto it = touchingPairs.begin(); it != touchingPairs.end();) {
+        if (it->second.seenInStep != step) {
+            separated.push_back(*it);
+            it = touchingPairs.erase(it);
+        } else {
+            ++it;
         }
     }
     // The map's order is not the same from run to run: listeners hear a fixed one.

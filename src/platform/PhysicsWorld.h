@@ -13,6 +13,7 @@
 #include "platform/PhysicsBody.h"
 #include "platform/PhysicsContact.h"
 #include "platform/PhysicsHinge.h"
+#include "platform/SphereBoxCollision.h"
 
 class PhysicsListener;
 
@@ -30,6 +31,10 @@ struct PhysicsWorldSettings {
     // less, or every neighbour becomes a pair.
     float contactBreakingThreshold = 0.005f;
     int solverIterations = 10;
+    // Sweep and prune can keep a second, tree-shaped broadphase for ray queries, and then
+    // every bounding-box update pays twice. Continuous collision sweeps do not need it: they
+    // are answered from the sorted bounds.
+    bool raycastAccelerator = false;
     // A body must stay below its sleep thresholds this long before its island may sleep.
     float deactivationSeconds = 0.5f;
     // Bullet keeps the last two in process-wide variables; each world puts its own values
@@ -54,10 +59,14 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     const PhysicsWorldSettings& Settings() const { return settings; }
+    // Solver passes per step, from the next step on (at least one). Fewer are cheaper and
+    // leave piles softer and slower to settle.
+    void SetSolverIterations(int iterations);
+    int SolverIterations() const;
 
     // Steps in the loop's FixedStep stage with its fixed step (set to `fixedStep` here) and
-    // delivers events in its PhysicsEvents stage. Detach by destroying the world or calling
-    // Detach().
+    // delivers events in its PhysicsEvents stage, and keeps the loop's frames coming while any
+    // body moves. Detach by destroying the world or calling Detach().
     void Attach(FrameLoop& loop, float fixedStep);
     void Detach();
 
@@ -85,6 +94,8 @@ public:
     // Whether the body is one of this world's; never reads through the pointer.
     bool Contains(const PhysicsBody* body) const;
     int NumBodies() const { return static_cast<int>(bodies.size()); }
+    // Whether a dynamic body in the world is awake: the simulation is still running.
+    bool IsAnyBodyAwake() const;
 
     // Hinge of one body on an axis fixed in the world.
     PhysicsHinge* CreateHinge(PhysicsBody* body, const btVector3& pivotInBody,
@@ -128,15 +139,18 @@ private:
         bool trigger;
         int bodyId;  // as the enter named them
         int otherId;
+        std::int64_t seenInStep;  // the last step that found the pair touching
     };
     void CollectContacts();
-    // Queues an exit for every pair that touched after the last step and does not now.
+    // Queues an exit for every pair that touched after the last step and does not now, and
+    // forgets it.
     void CollectSeparations();
     void DispatchContact(const PhysicsContact& contact, EventKind kind);
     static std::uint64_t PairKey(int a, int b);
 
     PhysicsWorldSettings settings;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<SphereBoxCollision::Registration> sphereBoxes;  // outlives the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -152,12 +166,13 @@ private:
     std::uint64_t nextCallbackId = 1;
     std::vector<PhysicsListener*> listeners;
 
+    // Kept from step to step, so that only pairs that start or stop touching cost an entry.
     std::unordered_map<std::uint64_t, Touch> touchingPairs;
-    std::unordered_map<std::uint64_t, Touch> touchingNow;
     std::vector<PendingEvent> pending;
 
     FrameLoop::Subscription stepSubscription;
     FrameLoop::Subscription eventSubscription;
+    FrameLoop::Subscription frameDemand;
     float lastStep = 0.0f;
     std::int64_t stepCount = 0;
     double simulatedSeconds = 0.0;

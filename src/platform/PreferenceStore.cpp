@@ -189,6 +189,8 @@ struct PreferenceStore::Impl {
     bool txOpen = false;    // an SQLite transaction is running
     bool txFailed = false;  // the running guards are doomed: writes are refused until they end
     std::vector<Undo> undo;
+    // What owners of records in memory undo when the running group is rolled back.
+    std::vector<std::function<void()>> rollBackActions;
 
     ~Impl() { Close(); }
 
@@ -770,11 +772,22 @@ struct PreferenceStore::Impl {
         if (depth > 0) {
             txFailed = true;
         }
+        RunRollBackActions();
+    }
+
+    void RunRollBackActions() {
+        // Taken first: an action may write (outside the group, which has ended).
+        std::vector<std::function<void()>> actions;
+        actions.swap(rollBackActions);
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            (*it)();
+        }
     }
 
     void BeginOutermost() {
         txFailed = false;
         undo.clear();
+        rollBackActions.clear();
         if (readOnly || !db) {
             // Refused at the first write, which tells the user.
             return;
@@ -806,6 +819,7 @@ struct PreferenceStore::Impl {
         }
         txOpen = false;
         undo.clear();
+        rollBackActions.clear();
         return true;
     }
 
@@ -813,9 +827,13 @@ struct PreferenceStore::Impl {
         if (--depth == 0) {
             if (txOpen) {
                 RollBackAll();
+            } else if (txFailed) {
+                // Refused before anything reached the file (a read-only store).
+                RunRollBackActions();
             }
             txFailed = false;
             undo.clear();
+            rollBackActions.clear();
         }
     }
 
@@ -1075,6 +1093,14 @@ bool PreferenceStore::SetInt(const QString& key, int value) {
 
 bool PreferenceStore::DeleteKey(const QString& key) {
     return impl->Write(key, std::nullopt);
+}
+
+bool PreferenceStore::OnRollBack(std::function<void()> action) {
+    if (impl->depth == 0 || impl->txFailed || !action) {
+        return false;
+    }
+    impl->rollBackActions.push_back(std::move(action));
+    return true;
 }
 
 bool PreferenceStore::IsReadOnly() const {

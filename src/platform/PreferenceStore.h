@@ -64,6 +64,11 @@ public:
     bool SetInt(const QString& key, int value);
     bool DeleteKey(const QString& key);
 
+    // While a transaction is open, `action` runs if the group is rolled back instead of
+    // committed (actions run last first), so that records kept in memory can follow the
+    // file. False, and nothing kept, outside a transaction or once it has failed.
+    bool OnRollBack(std::function<void()> action);
+
     // Every key under `to` is deleted and every key under `from` gets `to` in place of
     // `from`, in one step of the file (one transaction, or part of the open one); the
     // prefixes must not hold each other. False, with nothing changed, when it fails.

@@ -1,5 +1,7 @@
 #include "platform/Routine.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -235,6 +237,29 @@ std::size_t RoutineScheduler::WaitingCount() const {
         }
     }
     return count;
+}
+
+bool RoutineScheduler::WaitsForFrames() const {
+    for (const auto* queue : {&frameQueue, &endOfFrameQueue}) {
+        for (const std::weak_ptr<RoutineTask>& entry : *queue) {
+            const std::shared_ptr<RoutineTask> task = entry.lock();
+            if (task && task->waiting && task->kind != RoutineWait::Kind::RealSeconds) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+double RoutineScheduler::EarliestRealDeadline() const {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const std::weak_ptr<RoutineTask>& entry : frameQueue) {
+        const std::shared_ptr<RoutineTask> task = entry.lock();
+        if (task && task->waiting && task->kind == RoutineWait::Kind::RealSeconds) {
+            earliest = std::min(earliest, task->deadline);
+        }
+    }
+    return earliest;
 }
 
 void RoutineScheduler::Enqueue(RoutineTask& task, RoutineWait::Kind kind, double seconds,

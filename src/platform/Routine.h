@@ -229,6 +229,11 @@ public:
 
     // Routines waiting here (each counted once, whatever it waits for).
     std::size_t WaitingCount() const;
+    // Whether a routine waits for a frame, the end of one, a condition or scaled time: for
+    // anything the next frames bring.
+    bool WaitsForFrames() const;
+    // The earliest real time (of the loop's clock) a routine waits for; infinity for none.
+    double EarliestRealDeadline() const;
 
 private:
     friend class FrameLoop;

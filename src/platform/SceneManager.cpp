@@ -52,6 +52,7 @@ bool SceneManager::LoadScene(const QString& name) {
         return false;
     }
     pendingName = name;
+    loop.RequestFrame();  // it loads at the end of the next frame when asked outside one
     return true;
 }
 

@@ -37,6 +37,7 @@ DrumRig::DrumRig(const Options& options, QObject* parent) : QObject(parent) {
     PhysicsWorldSettings settings;
     settings.bulletDefaults = options.bulletDefaults;
     settings.deactivationSeconds = DEACTIVATION_SECONDS;
+    settings.solverIterations = SOLVER_ITERATIONS_SETTLING;
     world = std::make_unique<PhysicsWorld>(settings);
     if (options.loop) {
         world->Attach(*options.loop, FIXED_STEP);
@@ -163,6 +164,7 @@ Ball* DrumRig::CreateBall() {
     if (!body) {
         return nullptr;
     }
+    body->SetRollingFriction(BallRollingFriction());
     auto* ball = new Ball(body, ballList);
     ball->SetCollisionSound(ballCollisionSound);
     return ball;
@@ -196,6 +198,19 @@ int DrumRig::NumBalls() const {
 
 void DrumRig::SetMotorEnabled(bool enabled) {
     hinge->SetMotorEnabled(enabled);
+    SetTumbling(enabled);
+}
+
+void DrumRig::SetTumbling(bool value) {
+    tumbling = value;
+    world->SetSolverIterations(tumbling ? SOLVER_ITERATIONS_SPINNING : SOLVER_ITERATIONS_SETTLING);
+    for (Ball* ball : Balls()) {
+        ball->Body()->SetRollingFriction(BallRollingFriction());
+    }
+}
+
+float DrumRig::BallRollingFriction() const {
+    return tumbling ? 0.0f : BALL_ROLLING_FRICTION;
 }
 
 bool DrumRig::IsMotorEnabled() const {
@@ -262,13 +277,43 @@ void DrumRig::PlaceBallForLoading(Ball* ball, int index) {
     body->SetCollisionFilter(GROUP_BALL, inside ? kBallCollidesWith : kChuteBallCollidesWith);
     ball->SetActive(true);
     body->SetLinearVelocity(btVector3(0, -CHUTE_SPEED, 0));
-    body->SetAngularVelocity(btVector3(0, 0, 0));
+    body->SetAngularVelocity(btVector3(0, 0, index % 2 == 0 ? CHUTE_SPIN : -CHUTE_SPIN));
     if (!inside) {
         chuteBalls.emplace_back(ball);
     }
 }
 
+void DrumRig::QueueBallsForLoading(const QList<Ball*>& balls) {
+    for (Ball* ball : balls) {
+        loadQueue.emplace_back(ball);
+    }
+    nextLoadIndex = 0;
+    loadClock = 0.0;
+    if (!loadQueue.empty()) {
+        PlaceQueuedBall();
+    }
+}
+
+void DrumRig::PlaceQueuedBall() {
+    const QPointer<Ball> ball = loadQueue.front();
+    loadQueue.pop_front();
+    if (ball) {
+        PlaceBallForLoading(ball, nextLoadIndex);
+    }
+    ++nextLoadIndex;
+}
+
 void DrumRig::BeforeStep(float seconds) {
+    if (!loadQueue.empty()) {
+        // Sums of float steps drift by rounding; a ball that is due up to that is due.
+        constexpr double kDueTolerance = 1e-4;
+        loadClock += seconds;
+        while (!loadQueue.empty() && loadClock >= LOAD_INTERVAL * (1.0 - kDueTolerance)) {
+            loadClock -= LOAD_INTERVAL;
+            PlaceQueuedBall();
+        }
+    }
+
     int active = 0;
     for (QObject* child : ballList->children()) {
         auto* ball = qobject_cast<Ball*>(child);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -51,9 +52,12 @@ public:
     QList<Ball*> Balls() const;
     int NumBalls() const;
 
-    // Hinge motor: on while spinning, off for a stop.
+    // Hinge motor: on while spinning, off for a stop. The physics follows: the balls tumble
+    // with few solver passes and no rolling resistance while it turns, and settle with more
+    // of both while it does not.
     void SetMotorEnabled(bool enabled);
     bool IsMotorEnabled() const;
+    bool IsTumbling() const { return tumbling; }
     void SetWeightMass(float mass);
     float WeightMass() const;
     bool IsWeightAsleep() const;
@@ -66,6 +70,11 @@ public:
     // Puts the ball at local (0, 0.25 index, 0.25) of the container and activates it; it
     // drops into the drum.
     void PlaceBallForLoading(Ball* ball, int index);
+    // Places the balls for loading in turn (ball i at the place of index i): the first now,
+    // then one per LOAD_INTERVAL of simulated time, before the physics step that is due.
+    void QueueBallsForLoading(const QList<Ball*>& balls);
+    // Queued balls not placed yet.
+    bool IsLoadingBalls() const { return !loadQueue.empty(); }
     // A ball's position in the container's space.
     btVector3 LocalPosition(const Ball* ball) const;
     // A random impulse, each component uniform in [-1, 1], on every active ball.
@@ -85,6 +94,8 @@ signals:
 
 private:
     void BuildDrum();
+    void SetTumbling(bool tumbling);
+    float BallRollingFriction() const;
     void BeforeStep(float seconds);
     btTransform ContainerToWorld(const btVector3& local) const;
 
@@ -99,7 +110,13 @@ private:
     PhysicsBodySettings ballTemplate;
     std::shared_ptr<AudioElement> ballCollisionSound;
     bool bouncersActive = false;
+    bool tumbling = false;
+    void PlaceQueuedBall();
+
     std::vector<QPointer<Ball>> chuteBalls;  // placed balls still falling towards the drum
+    std::deque<QPointer<Ball>> loadQueue;
+    int nextLoadIndex = 0;
+    double loadClock = 0.0;  // simulated seconds since the last ball was placed
     std::uint64_t beforeStepId = 0;
     std::vector<BallInstance> instances;
 };

@@ -9,19 +9,27 @@ namespace DrumRigLayout {
 // Physics step. 1/120 s keeps a 500-ball pile stiff at moderate solver cost.
 inline constexpr float FIXED_STEP = 1.0f / 60.0f;
 
+// Two modes of the drum's physics. While the motor turns, the balls tumble: their contacts
+// change every step, no pile has to hold, and a few solver passes do. Without the motor the
+// pile must come to rest, and the weight's island sleeps only once every ball in it is still:
+// that takes a stiffer pile and rolling resistance, which costs three solver rows a contact.
+inline constexpr int SOLVER_ITERATIONS_SPINNING = 6;
+inline constexpr int SOLVER_ITERATIONS_SETTLING = 10;
+
 // Balls. A shake impulse component is up to 1 N·s, so a ball of 1 kg jumps at most ~1.7 m/s.
 inline constexpr float BALL_RADIUS = 0.06f;
 inline constexpr float BALL_MASS = 1.0f;
 inline constexpr float BALL_FRICTION = 0.4f;
 inline constexpr float BALL_RESTITUTION = 0.35f;
-inline constexpr float BALL_ROLLING_FRICTION = 0.01f;
+inline constexpr float BALL_ROLLING_FRICTION = 0.01f;  // while settling; none while tumbling
 inline constexpr float BALL_SPINNING_FRICTION = 0.0f;  // rolling friction already stops a pile
 inline constexpr float BALL_LINEAR_DAMPING = 0.1f;
 inline constexpr float BALL_ANGULAR_DAMPING = 0.4f;
 // A pile of balls never falls fully quiet in a sequential-impulse solver: a few balls pressed
-// against the walls keep a jitter of 0.1..0.3 m/s without going anywhere. Bullet's own
-// defaults (0.8 m/s) allow for that; a little less still lets balls that really roll finish.
-inline constexpr float BALL_SLEEP_LINEAR = 0.6f;
+// against the walls keep a jitter of 0.1..0.3 m/s without going anywhere, and the last balls
+// to slide down the pile after a stop go slowly. Bullet's own defaults (0.8 m/s) allow for
+// both.
+inline constexpr float BALL_SLEEP_LINEAR = 0.8f;
 inline constexpr float BALL_SLEEP_ANGULAR = BALL_SLEEP_LINEAR / BALL_RADIUS;
 // Continuous collision once a ball moves more than its radius in a step (a safety net: the
 // walls are thicker than a ball moves in a step at any speed it reaches in the drum).
@@ -90,11 +98,19 @@ inline constexpr float CONTAINER_SCALE = 0.2f;
 inline constexpr float LOAD_STEP_HEIGHT = 0.25f;  // local height between two placed balls
 inline constexpr float LOAD_DEPTH = 0.25f;        // local z of a placed ball
 
+// Loading: the first ball is placed at once, then one per this much simulated time, however
+// many frames that takes to render.
+inline constexpr float LOAD_INTERVAL = 1.0f / 60.0f;
+
 // Chute: a placed ball falls at this fixed speed, through the drum's wall, until it is inside
-// the drum. Successive balls are then 0.05 + speed × frame apart, more than a diameter at
-// 60 frames per second, so the column never collides with itself.
+// the drum. Successive balls are then 0.05 + speed × LOAD_INTERVAL apart, more than a
+// diameter, so the column never collides with itself.
 inline constexpr float CHUTE_SPEED = 6.0f;
 inline constexpr float CHUTE_RELEASE_MARGIN = 0.03f;
+// A placed ball turns this fast about the drum's axis (rad/s), one way or the other by turn.
+// Balls that all drop in the plane x = 0 onto exactly flat contacts would otherwise stack up in
+// that plane, each perfectly balanced on the one below, as no real ball ever is.
+inline constexpr float CHUTE_SPIN = 2.0f;
 
 // Collision groups.
 inline constexpr int GROUP_BALL = 1 << 0;

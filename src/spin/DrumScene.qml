@@ -31,8 +31,10 @@ View3D {
     environment: SceneEnvironment {
         clearColor: view.backgroundColor
         backgroundMode: SceneEnvironment.Color
-        // Multisampling is the cheapest smooth edge on a software rasteriser.
-        antialiasingMode: SceneEnvironment.MSAA
+        // Multisampling is the cheapest smooth edge on a software rasteriser, while the frames
+        // keep up.
+        antialiasingMode: view.drum.multisampling ? SceneEnvironment.MSAA
+                                                  : SceneEnvironment.NoAA
         antialiasingQuality: SceneEnvironment.Medium
     }
 
@@ -54,14 +56,15 @@ View3D {
     Node {
         eulerRotation: Qt.vector3d(-52, -32, 0)
         DirectionalLight {
+            objectName: "keyLight"
             z: 800
             brightness: 1.15
             color: "#fff6e8"
             ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
             castsShadow: true
-            shadowMapQuality: Light.ShadowMapQualityHigh
+            shadowMapQuality: Light.ShadowMapQualityLow
             shadowFactor: 60
-            shadowFilter: 10
+            shadowFilter: 4
         }
     }
     // Cool fill from the right, no shadows.
@@ -321,11 +324,16 @@ View3D {
             }
         }
 
-        // The balls: one instanced sphere, each instance in its ball colour.
+        // The balls: one instanced sphere, each instance in its ball colour. They neither cast
+        // nor take the key light's shadow: hundreds of them drawn again into the shadow map,
+        // and every ball pixel looking it up, would cost more than the rest of the frame, and
+        // inside the drum's own shadow they would hardly show.
         Model {
             objectName: "balls"
             geometry: view.drum.ballGeometry
             instancing: view.drum.ballInstancing
+            castsShadows: false
+            receivesShadows: false
             visible: view.drum.ballCount > 0
             materials: PrincipledMaterial {
                 baseColor: "#ffffff"

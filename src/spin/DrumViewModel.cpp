@@ -34,7 +34,10 @@ DrumViewModel::DrumViewModel(DrumRig* drumRig, FrameLoop* loop, QObject* parent)
     outTriggerHalfSize = QVector3D(TRIGGER_HALF_X, TRIGGER_HALF_Y, TRIGGER_HALF_Z);
     SetCageColor(Color::White());
     if (loop) {
-        frame = loop->Subscribe(FrameStage::EndOfFrame, [this] { Update(); });
+        frame = loop->Subscribe(FrameStage::EndOfFrame, [this, loop] {
+            OnFrameTime(loop->UnscaledDeltaTime());
+            Update();
+        });
     }
     Update();
 }
@@ -75,6 +78,27 @@ void DrumViewModel::Update() {
     if (rig->AreBouncersActive() != bouncersVisible) {
         bouncersVisible = rig->AreBouncersActive();
         emit bouncersVisibleChanged();
+    }
+}
+
+void DrumViewModel::OnFrameTime(double seconds) {
+    if (!multisampling || !(seconds > 0.0) || seconds > FRAME_GAP_SECONDS) {
+        return;
+    }
+    if (warmUpFrames > 0) {
+        --warmUpFrames;
+        return;
+    }
+    windowSeconds += seconds;
+    if (++windowFrames < FRAME_RATE_WINDOW) {
+        return;
+    }
+    const double fps = windowFrames / windowSeconds;
+    windowFrames = 0;
+    windowSeconds = 0.0;
+    if (fps < MIN_MULTISAMPLING_FPS) {
+        multisampling = false;
+        emit multisamplingChanged();
     }
 }
 

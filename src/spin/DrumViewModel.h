@@ -46,6 +46,10 @@ class DrumViewModel : public QObject {
     // The emission colour as a material's emissive factor takes it.
     Q_PROPERTY(QVector3D cageEmissiveFactor READ CageEmissiveFactor NOTIFY cageColorChanged)
 
+    // Multisampled edges, while the frames keep up: off for the rest of the visit once they
+    // run below MIN_MULTISAMPLING_FPS, where its cost is better spent on the frame rate.
+    Q_PROPERTY(bool multisampling READ Multisampling NOTIFY multisamplingChanged)
+
     Q_PROPERTY(QUrl cagePictureSource READ CagePictureSource NOTIFY cagePictureChanged)
     Q_PROPERTY(bool cagePictureVisible READ CagePictureVisible NOTIFY cagePictureChanged)
 
@@ -69,6 +73,12 @@ class DrumViewModel : public QObject {
     Q_PROPERTY(QVector3D outTriggerHalfSize MEMBER outTriggerHalfSize CONSTANT)
 
 public:
+    static constexpr double MIN_MULTISAMPLING_FPS = 30.0;
+    // Frames judged together, after as many first frames that warm the renderer up.
+    static constexpr int FRAME_RATE_WINDOW = 30;
+    // A longer gap between frames is a pause (nothing to draw, a stall), not a frame rate.
+    static constexpr double FRAME_GAP_SECONDS = 0.25;
+
     // The rig is not owned and may go first. With a loop, the view model refreshes itself at
     // the end of every frame.
     explicit DrumViewModel(DrumRig* rig, FrameLoop* loop = nullptr, QObject* parent = nullptr);
@@ -98,6 +108,9 @@ public:
     QVector3D CageEmissiveFactor() const;
     QUrl CagePictureSource() const { return cagePictureSource; }
     bool CagePictureVisible() const { return cagePictureVisible; }
+    bool Multisampling() const { return multisampling; }
+    // Counts a frame that followed the last one after `seconds` (called by the loop's frames).
+    void OnFrameTime(double seconds);
 
 signals:
     void ballCountChanged();
@@ -105,6 +118,7 @@ signals:
     void bouncersVisibleChanged();
     void cageColorChanged();
     void cagePictureChanged();
+    void multisamplingChanged();
 
 private:
     QPointer<DrumRig> rig;
@@ -122,6 +136,10 @@ private:
     QString cagePictureId;
     QUrl cagePictureSource;
     bool cagePictureVisible = false;
+    bool multisampling = true;
+    int warmUpFrames = FRAME_RATE_WINDOW;
+    int windowFrames = 0;
+    double windowSeconds = 0.0;
 
     float ballRadius = DrumRigLayout::BALL_RADIUS;
     float drumInnerRadius = DrumRigLayout::DRUM_INNER_RADIUS;

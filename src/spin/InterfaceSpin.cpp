@@ -11,10 +11,12 @@
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
+#include "core/Scenes.h"
 #include "files/PelmoraShare.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SpeechOutput.h"
 #include "platform/SpriteImageProvider.h"
 #include "spin/Ball.h"
 #include "spin/DrumRig.h"
@@ -22,8 +24,10 @@
 #include "spin/DrumViewModel.h"
 #include "spin/OverlaySpinMenuController.h"
 #include "spin/ResultBallController.h"
+#include "spin/ResultBallLook.h"
 #include "spin/ResultOverlayController.h"
 #include "spin/SpinAccelerometer.h"
+#include "text/PelmoraLanguageTools.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/PelmoraTextureTools.h"
@@ -160,16 +164,23 @@ Routine InterfaceSpin::LoadBalls() {
         ball->InitializeData(data);
         balls.append(ball);
     }
+    SetCounts(int(balls.size()), 0, false);
     // The only chance in the drum's filling: the order in which the balls drop in. Every
     // order must be possible, or the ball dropped into a given place could never be drawn
     // first when the physics repeats itself.
     PelmoraTools::ShuffleUniform(balls, -1);
 
+    QList<Ball*> queue;
     for (int i = 0; i < balls.size(); ++i) {
         if (Ball* ball = balls[i]) {
             ball->setObjectName(QStringLiteral("Ball_%1").arg(i, 3, 10, QLatin1Char('0')));
-            rig->PlaceBallForLoading(ball, i);
         }
+        queue.append(balls[i]);
+    }
+    // They drop in at a pace of simulated time, so a slow screen does not make the filling
+    // take longer.
+    rig->QueueBallsForLoading(queue);
+    while (rig->IsLoadingBalls()) {
         co_await NextFrame();
     }
     if (balls.isEmpty()) {
@@ -226,7 +237,9 @@ void InterfaceSpin::Update() {
     const bool popUpWasOpen = IsPopUpVisible();
     InterfaceScene::Update();
     if (Input::BackKeyReleasedThisFrame() && !popUpWasOpen) {
-        if (IsShowingMenu()) {
+        if (keysHelpVisible) {
+            SetKeysHelpVisible(false);
+        } else if (IsShowingMenu()) {
             overlaySpinMenuController->Close();
         } else if (!IsShowingHistoryPanel() && !IsShowingChooseCageColor()) {
             ReturnToPreviousScene();
@@ -356,12 +369,15 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     if (app && app->SoundEnabled()) {
         StartRoutine(PlayResultSound(ball->ResultSound()));
     }
+    ReadResultAloud(ball->Text());
     ShowShareButton(true);
     if (DrumvoltaApp* drumvolta = DrumvoltaApp::Instance()) {
         drumvolta->SetNumSpins(drumvolta->NumSpins() + 1);
     }
     resultOverlayController->AddBallToResult(ball);
     resultPending = false;
+    const int left = rig->NumBalls();
+    SetCounts(left, ballsDrawn + 1, left == 0);
 }
 
 Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
@@ -377,6 +393,16 @@ Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
     if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
         audio->PlaySoundEffect(element, RESULT_SOUND_VOLUME);
     }
+}
+
+void InterfaceSpin::ReadResultAloud(const QString& text) {
+    // The engine reads digits as a number in the language it is given ("46" as forty-six).
+    const DrumvoltaApp* app = DrumvoltaApp::Instance();
+    SpeechOutput* speech = SpeechOutput::Instance();
+    if (!app || !app->VoiceEnabled() || !speech || !speech->IsAvailable()) {
+        return;
+    }
+    speech->Speak(text, PelmoraLanguageTools::GetLanguageTag(app->Language()));
 }
 
 void InterfaceSpin::HideResult() {
@@ -404,6 +430,95 @@ void InterfaceSpin::OnButtonStartStop() {
         case STOPPING:
             break;
     }
+}
+
+void InterfaceSpin::OnButtonRefill() {
+    if (allBallsDrawn) {
+        PelmoraApp::LoadAppScene(Scenes::SPIN);
+    }
+}
+
+bool InterfaceSpin::IsDrumCovered() const {
+    return IsPopUpVisible() || IsShowingMenu() || IsShowingChooseCageColor();
+}
+
+void InterfaceSpin::OnKeyStartStop() {
+    if (keysHelpVisible) {
+        SetKeysHelpVisible(false);
+    } else if (historyVisible) {
+        resultOverlayController->OnClickOk();
+    } else if (!IsDrumCovered()) {
+        OnButtonStartStop();
+    }
+}
+
+void InterfaceSpin::OnKeyShake() {
+    // The same jolt as a desktop shake, whether or not the device has a motion sensor; it
+    // counts only while the drum spins, as a shake of the device does.
+    if (!keysHelpVisible && !historyVisible && !IsDrumCovered()) {
+        pendingDesktopJolt = true;
+    }
+}
+
+void InterfaceSpin::OnKeyHistory() {
+    if (historyVisible) {
+        resultOverlayController->OnClickOk();
+    } else if (keysHelpVisible || IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    } else if (IsShowingMenu()) {
+        overlaySpinMenuController->OnShowResults();
+    } else {
+        OnShowPreviousResults();
+    }
+}
+
+void InterfaceSpin::OnKeyHelp() {
+    if (keysHelpVisible) {
+        SetKeysHelpVisible(false);
+    } else {
+        ShowKeysHelp();
+    }
+}
+
+void InterfaceSpin::ShowKeysHelp() {
+    if (IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    }
+    if (IsShowingMenu()) {
+        overlaySpinMenuController->Close();
+    }
+    SetKeysHelpVisible(true);
+}
+
+void InterfaceSpin::CloseKeysHelp() {
+    SetKeysHelpVisible(false);
+}
+
+void InterfaceSpin::SetKeysHelpVisible(bool visible) {
+    if (keysHelpVisible != visible) {
+        keysHelpVisible = visible;
+        emit keysHelpVisibleChanged();
+    }
+}
+
+void InterfaceSpin::SetCounts(int left, int drawn, bool allDrawn) {
+    if (ballsLeft == left && ballsDrawn == drawn && allBallsDrawn == allDrawn) {
+        return;
+    }
+    ballsLeft = left;
+    ballsDrawn = drawn;
+    allBallsDrawn = allDrawn;
+    emit countsChanged();
+}
+
+QString InterfaceSpin::BallsLeftText() const {
+    return TextProvider::GetText(TEXT_ID_BALLS_LEFT).replace(QStringLiteral("{0}"),
+                                                             QString::number(ballsLeft));
+}
+
+QString InterfaceSpin::BallsDrawnText() const {
+    return TextProvider::GetText(TEXT_ID_BALLS_DRAWN).replace(QStringLiteral("{0}"),
+                                                              QString::number(ballsDrawn));
 }
 
 void InterfaceSpin::ClickBack() {
@@ -562,15 +677,7 @@ QColor InterfaceSpin::ResultBallQColor() const {
 }
 
 Color InterfaceSpin::ResultLabelColour() const {
-    constexpr float READABLE = 3.0f;
-    const Color ball = {resultBallColor.r, resultBallColor.g, resultBallColor.b, 1.0f};
-    if (PelmoraColorTools::ContrastRatio(resultTextColor, ball) >= READABLE) {
-        return ball;
-    }
-    return PelmoraColorTools::ContrastRatio(resultTextColor, Color::White()) >=
-                   PelmoraColorTools::ContrastRatio(resultTextColor, Color::Black())
-               ? Color::White()
-               : Color::Black();
+    return ResultBallLook::LabelColour(resultBallColor, resultTextColor);
 }
 
 QColor InterfaceSpin::ResultLabelQColor() const {

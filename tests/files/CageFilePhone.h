@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <ostream>
 
+#include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "cages/UserCage.h"
 #include "core/DrumvoltaApp.h"
@@ -96,6 +98,16 @@ public:
 
     DrumvoltaAudioManager& Audio() { return *audio; }
 
+    // The file names of the gallery's sounds, sorted.
+    QStringList GalleryFiles() const {
+        QStringList names;
+        for (const auto& sound : audio->GetExternalGallery()) {
+            names.append(QFileInfo(AudioElement::PathFromFileAddress(sound->Filename())).fileName());
+        }
+        names.sort();
+        return names;
+    }
+
 private:
     QTemporaryDir root;
     QString previousFolder;
@@ -117,10 +129,14 @@ struct ImportOutcome {
     int frames = 0;
 };
 
+enum class AfterImport { Place, Leave };
+
 // Runs an import to its end by ticking the frame loop (frames back to back; the worker
 // thread does its part meanwhile). Gives up after `maxSeconds` of real time. A cage's files
-// are then moved out of the staging folder, as the import screen does once it has stored it.
-inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxSeconds = 60.0) {
+// are then moved out of the staging folder and its sounds join the gallery, as the import
+// screen does once it has stored it, unless `after` leaves them.
+inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxSeconds = 60.0,
+                               AfterImport after = AfterImport::Place) {
     ImportOutcome out;
     RoutineHost host(loop);
     UserCageImporterExporter reader;
@@ -147,7 +163,7 @@ inline ImportOutcome RunImport(FrameLoop& loop, const QString& path, double maxS
             QThread::yieldCurrentThread();
         }
     }
-    if (out.cage) {
+    if (out.cage && after == AfterImport::Place) {
         UserCageImporterExporter::PlaceImportedFiles(*out.cage);
     }
     return out;

@@ -23,6 +23,7 @@
 #include "TempDataDir.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
+#include "audio/DrumvoltaAudioManager.h"
 #include "core/DrumvoltaApp.h"
 #include "files/InterfaceImport.h"
 #include "files/UserCageImporterExporter.h"
@@ -177,12 +178,14 @@ TEST(ImportCrash, AKilledImportLeavesNoPictureThatNoCageNames) {
 }
 
 // A kill after the cage was stored but before its files left the staging folder: the start
-// moves them where the cage names them, and drops whatever no cage names.
+// moves them where the cage or the sound gallery names them, and drops whatever no cage or
+// gallery entry names.
 TEST(ImportCrash, AStartFinishesAStoredImportAndDropsTheRest) {
     TempDataDir data;
     const QString folder = data.File(QStringLiteral("data"));
     const QString big = folder + QStringLiteral("/image-2024-01-31-17-45-02-0.png");
     const QString small = Tools::GetSmallImageFileNameFromBigImageFilename(big);
+    const QString sound = folder + QStringLiteral("/sound-2024-01-31-17-45-02-0.wav");
     {
         const std::unique_ptr<HeadlessApp> services = StartApp(folder);
         ASSERT_TRUE(Files::MakeFolder(UserCageImporterExporter::StagingFolder()));
@@ -192,6 +195,11 @@ TEST(ImportCrash, AStartFinishesAStoredImportAndDropsTheRest) {
         ASSERT_TRUE(Files::WriteBytes(
             UserCageImporterExporter::StagingFolder() + QStringLiteral("/sound-x.mp3.Ab12Cd"),
             "half a sound"));
+        for (const QString& path : {sound, folder + QStringLiteral("/sound-orphan.wav")}) {
+            ASSERT_TRUE(Files::WriteBytes(UserCageImporterExporter::StagedPath(path), "wav"));
+        }
+        ASSERT_TRUE(services->AudioManager().AddNewSoundToExternalGallery(QStringLiteral("Bell"),
+                                                                          sound));
         UserCage::BallList balls{std::make_shared<UserCageBall>(
             QStringLiteral("1"), Color::White(), big, nullptr, ResultTextAlignment::Id::Middle, 1,
             QStringLiteral("000000"))};
@@ -201,6 +209,8 @@ TEST(ImportCrash, AStartFinishesAStoredImportAndDropsTheRest) {
     const std::unique_ptr<HeadlessApp> services = StartApp(folder);
     EXPECT_TRUE(Files::Exists(big));
     EXPECT_TRUE(Files::Exists(small));
+    EXPECT_TRUE(Files::Exists(sound));
+    EXPECT_FALSE(Files::Exists(folder + QStringLiteral("/sound-orphan.wav")));
     EXPECT_EQ(Unnamed(folder, services->CageStore()).join(' ').toStdString(), "");
 }
 

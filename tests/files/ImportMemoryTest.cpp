@@ -17,6 +17,7 @@
 
 #include "HeadlessApp.h"
 #include "TempDataDir.h"
+#include "TestChild.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
@@ -29,20 +30,6 @@ namespace {
 
 constexpr const char* kChildVariable = "DRUMVOLTA_IMPORT_MEMORY_CHILD";
 constexpr qint64 kMegabyte = qint64(1) << 20;
-
-bool UnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 // A size of the process's status in bytes: "VmData" (what RLIMIT_DATA counts), "VmRSS",
 // "VmHWM" (the peak resident size); -1 when it cannot be read.

@@ -20,6 +20,8 @@
 #include "TestChild.h"
 #include "TestPictures.h"
 #include "TestCageFiles.h"
+#include "TestSounds.h"
+#include "audio/DrumvoltaAudioManager.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
@@ -149,13 +151,20 @@ int RememberConnection(sqlite3* db, const char**, const struct sqlite3_api_routi
     return SQLITE_OK;
 }
 
-// A cage file of `balls` balls, the first with a picture.
+const char* const kEmbeddedSoundId = "00112233445566778899aabbccddeeff";
+
+// A cage file of `balls` balls, the first with a picture and a sound of its own.
 QByteArray BigCageFile(int balls) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
     QByteArray file = "app:es.pelmora.drumvolta\nfileformat:v1\ndata:cage\nappversion:1.0.0\n"
-                      "platform:android\nname:QmlnIGNhZ2U=\ncolor:FFFFFFFF\nnumberofballs:" +
+                      "platform:android\nnumberofexternalsounds:1\nexternalsound0id:" +
+                      QByteArray(kEmbeddedSoundId) +
+                      "\nexternalsound0friendlyname:Bell\nexternalsound0contents:" +
+                      ToneWav(0.05).toBase64() +
+                      "\nexternalsound0extension:wav\n"
+                      "name:QmlnIGNhZ2U=\ncolor:FFFFFFFF\nnumberofballs:" +
                       QByteArray::number(balls) + "\norder:";
     for (int b = 0; b < balls; ++b) {
         file += (b ? "," : "") + QByteArray::number(b);
@@ -165,15 +174,16 @@ QByteArray BigCageFile(int balls) {
         const QByteArray n = "ball" + QByteArray::number(b);
         file += n + "text:" + QByteArray::number(b).toBase64() + "\n" + n + "color:FF0000FF\n" +
                 n + "picture:" + (b == 0 ? buffer.data().toBase64() : QByteArray()) + "\n" + n +
-                "sound:Stock/Tada\n" + n + "resulttextalignment:middle\n" + n +
-                "numcopies:1\n" + n + "textcolor:000000FF\n";
+                "sound:" + (b == 0 ? QByteArray(kEmbeddedSoundId) : "Stock/Tada") + "\n" + n +
+                "resulttextalignment:middle\n" + n + "numcopies:1\n" + n +
+                "textcolor:000000FF\n";
     }
     return file + "picture:";
 }
 
-// The disk fills up before the cage is stored: the reason is given and the picture the
-// import wrote goes again.
-TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
+// The disk fills up before the cage is stored: the reason is given, the picture and the sound
+// the import wrote go again, and the sound is not in the gallery.
+TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoFiles) {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RememberConnection));
     HeadlessApp::Options options;
     options.seed = 2;
@@ -204,14 +214,17 @@ TEST_F(ImportScreenTest, ACageThatCannotBeStoredSaysWhyAndLeavesNoPictures) {
     EXPECT_EQ(screen->ResultValue(), int(InterfaceImport::ImportResult::Error));
     EXPECT_EQ(screen->ResultDetails(), "- Not saved: the disk is full.\n");
     EXPECT_EQ(services->CageStore().GetNumCages(), 0);
-    // Neither in place nor staged: no picture file is left anywhere in the data folder.
-    QStringList pictures;
-    QDirIterator it(Files::DataFolder(), {QStringLiteral("image-*")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    // Neither in place nor staged: no picture or sound file is left anywhere in the data
+    // folder.
+    QStringList files;
+    QDirIterator it(Files::DataFolder(), {QStringLiteral("image-*"), QStringLiteral("sound-*")},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        pictures << it.next();
+        files << it.next();
     }
-    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(' ').toStdString();
+    EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    EXPECT_TRUE(services->AudioManager().GetExternalGallery().isEmpty());
+    EXPECT_FALSE(services->AudioManager().FindAudioElementById(kEmbeddedSoundId));
 }
 
 // Copy counts from a file: limited on import with a line each, counted without overflow by
@@ -431,7 +444,9 @@ TEST(ImportedPictures, BombsAndSvgAreRefusedWithinTheMemoryBound) {
     EXPECT_EQ(out.count(QStringLiteral("picture image-")), 4) << out.toStdString();
     const qint64 boundKilobytes = (2 * file.size() + 300LL * 1024 * 1024) / 1024;
     EXPECT_GT(run.peakKilobytes, 0);
-    EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    if (!UnderAddressSanitizer()) {
+        EXPECT_LE(run.peakKilobytes, boundKilobytes);
+    }
     std::printf("import of %lld bytes with hostile pictures: peak %lld MB\n",
                 static_cast<long long>(file.size()),
                 static_cast<long long>(run.peakKilobytes / 1024));

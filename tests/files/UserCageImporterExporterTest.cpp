@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "CageFilePhone.h"
+#include "TestSounds.h"
 #include "audio/AudioElement.h"
 #include "audio/DrumvoltaResultAudioElement.h"
 #include "cages/UserCageBall.h"
@@ -167,7 +168,7 @@ TEST_F(CageFileTest, UserSoundsAreEmbeddedOnceInFirstUseOrder) {
 // default sound, and the sound after it still arrives.
 TEST_F(CageFileTest, AUserSoundWithoutItsFileIsLeftOut) {
     const auto gone = AddUserSound(kUserSoundId, QStringLiteral("Bell"), "RIFFbell", "wav");
-    const auto kept = AddUserSound(kOtherSoundId, QStringLiteral("Horn"), "ID3horn", "mp3");
+    const auto kept = AddUserSound(kOtherSoundId, QStringLiteral("Horn"), ToneWav(0.05), "wav");
     ASSERT_TRUE(gone && kept);
     ASSERT_TRUE(Files::Delete(AudioElement::PathFromFileAddress(gone->Filename())));
     const auto cage = std::make_shared<UserCage>(
@@ -211,7 +212,7 @@ TEST_F(CageFileTest, RoundTripBetweenTwoPhones) {
     const QByteArray pictureA = MakePng(40, 30, 1);
     const QByteArray pictureB = MakePng(20, 64, 2);
     const QByteArray cagePicture = MakePng(16, 16, 3);
-    const QByteArray soundBytes("OggS\x00\x01" "binary\xFF", 13);
+    const QByteArray soundBytes = ToneWav(0.1);
     QByteArray fileText;
     QString soundName;
     std::shared_ptr<UserCage> original;
@@ -220,7 +221,7 @@ TEST_F(CageFileTest, RoundTripBetweenTwoPhones) {
         ASSERT_TRUE(Files::WriteBytes(phone->Outside("b.png"), pictureB));
         ASSERT_TRUE(Files::WriteBytes(phone->Outside("cage.png"), cagePicture));
         const auto mine =
-            AddUserSound(kUserSoundId, QStringLiteral("My whistle"), soundBytes, "ogg");
+            AddUserSound(kUserSoundId, QStringLiteral("My whistle"), soundBytes, "wav");
         ASSERT_TRUE(mine);
         UserCage::BallList balls{
             Ball(QStringLiteral("Ünïcödé 日本 <b>x</b>"), PelmoraColorTools::GetColor(10, 200, 30),
@@ -367,7 +368,7 @@ QByteArray WithSounds(QByteArray text, const QByteArray& firstExtension, const Q
                        Base64::Encode("evil bytes") + "\nexternalsound0extension:" +
                        firstExtension + "\nexternalsound1id:" + kOtherSoundId +
                        "\nexternalsound1friendlyname:" + secondName +
-                       "\nexternalsound1contents:" + Base64::Encode("ID3horn") +
+                       "\nexternalsound1contents:" + Base64::Encode(ToneWav(0.05)) +
                        "\nexternalsound1extension:mp3\n");
     text = Replace(text, "ball0sound:Stock/Tada", "ball0sound:" + firstId);
     return Replace(text, "ball1sound:Stock/Tada", QByteArray("ball1sound:") + kOtherSoundId);
@@ -520,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(cage.GetBallAt(1)->ResultSoundId(), kOtherSoundId);
                  }},
         EditCase{"LongSoundNameCut", [](QByteArray t) { return WithSounds(t, "exe", kUserSoundId, QByteArray(3000, 'h')); }, 2, {},
-                 {"The name of sound 2 was cut to 1000 characters.", QStringLiteral("Sound %1 is not available.").arg(kUserSoundId)},
+                 {QStringLiteral("Sound %1 is not available.").arg(kUserSoundId), "The name of sound 2 was cut to 1000 characters."},
                  [](const UserCage& cage) { EXPECT_EQ(cage.GetBallAt(1)->ResultSound()->FriendlyName(), QString(1000, 'h')); }},
         EditCase{"SoundSectionWithEmptyField", [](QByteArray t) { return Replace(t, "platform:android\n", "platform:android\nnumberofexternalsounds:1\nexternalsound0id:\nexternalsound0friendlyname:n\nexternalsound0contents:QQ==\nexternalsound0extension:mp3\n"); }, 2, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -584,6 +585,127 @@ TEST_F(CageFileTest, SoundAlreadyInTheGalleryIsNotWrittenAgain) {
     EXPECT_EQ(out.cage->GetBallAt(0)->ResultSound(), mine);
     EXPECT_EQ(phone->AllFiles(), before);
     EXPECT_EQ(phone->Audio().GetExternalGallery().size(), 1);
+}
+
+QByteArray NumberedSoundId(int i) {
+    return QByteArray::number(i).rightJustified(32, '0');
+}
+
+// Dice with `sounds` embedded as wav files (sound i has the id NumberedSoundId(i) and the
+// name "Sound i"), its ball b using sound uses[b].
+QByteArray WithEmbeddedSounds(QByteArray dice, const QList<QByteArray>& sounds,
+                              const QList<int>& uses) {
+    QByteArray section = "numberofexternalsounds:" + QByteArray::number(sounds.size()) + "\n";
+    for (int i = 0; i < sounds.size(); ++i) {
+        const QByteArray key = "externalsound" + QByteArray::number(i);
+        section += key + "id:" + NumberedSoundId(i) + "\n" + key + "friendlyname:Sound " +
+                   QByteArray::number(i) + "\n" + key + "contents:" + Base64::Encode(sounds[i]) +
+                   "\n" + key + "extension:wav\n";
+    }
+    dice.replace("platform:android\n", "platform:android\n" + section);
+    for (int b = 0; b < uses.size(); ++b) {
+        const QByteArray key = "ball" + QByteArray::number(b) + "sound:";
+        dice.replace(key + "Stock/Tada", key + NumberedSoundId(uses[b]));
+    }
+    return dice;
+}
+
+// Of 10,000 embedded sounds the one a ball uses is restored; it waits in the staging folder
+// and joins the gallery when the cage is stored.
+TEST_F(CageFileTest, TenThousandSoundsForOneBallAddOneWhenTheCageIsStored) {
+    const QList<QByteArray> sounds(10000, ToneWav(0.01, 8000));
+    const QString path = FileWith(WithEmbeddedSounds(ReadAll(ExportDice()), sounds, {7777}));
+    const ImportOutcome out = RunImport(loop, path, 60.0, AfterImport::Leave);
+    ASSERT_TRUE(out.cage);
+    EXPECT_TRUE(out.warnings.isEmpty()) << out.warnings.join("|").toStdString();
+    const auto sound = out.cage->GetBallAt(0)->ResultSound();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->Id(), NumberedSoundId(7777));
+    EXPECT_EQ(sound->FriendlyName(), "Sound 7777");
+    EXPECT_EQ(out.cage->GetBallAt(1)->ResultSoundId(), "Stock/Tada");
+    // Read but not stored yet: one file, staged, and nothing in the gallery.
+    EXPECT_TRUE(phone->GalleryFiles().isEmpty());
+    EXPECT_TRUE(phone->DataFiles("sound-").isEmpty());
+    ASSERT_EQ(phone->StagedFiles().size(), 1);
+    EXPECT_TRUE(phone->StagedFiles()[0].endsWith("-7777.wav")) << phone->StagedFiles()[0].toStdString();
+
+    EXPECT_TRUE(UserCageImporterExporter::PlaceImportedFiles(*out.cage));
+    EXPECT_EQ(phone->Audio().FindAudioElementById(sound->Id()), sound);
+    EXPECT_EQ(phone->GalleryFiles().size(), 1);
+    EXPECT_EQ(phone->DataFiles("sound-"), phone->GalleryFiles());
+    EXPECT_EQ(ReadAll(AudioElement::PathFromFileAddress(sound->Filename())), sounds[7777]);
+    EXPECT_TRUE(phone->StagedFiles().isEmpty());
+    // One entry in the store, as the next start reads the gallery.
+    const PreferenceStore& store = *PreferenceStore::Instance();
+    EXPECT_EQ(store.GetString(PelmoraAudioManager::GetGalleryKey(0, PelmoraAudioManager::GALLERY_ID)),
+              sound->Id());
+    EXPECT_FALSE(store.HasKey(PelmoraAudioManager::GetGalleryKey(1, PelmoraAudioManager::GALLERY_ID)));
+}
+
+// An import that ends without a cage, or whose cage is not stored, adds no sound and leaves
+// no sound file.
+TEST_F(CageFileTest, AnImportThatIsNotStoredAddsNoSound) {
+    const QByteArray text =
+        WithEmbeddedSounds(ReadAll(ExportDice()), {ToneWav(0.05), ToneWav(0.05)}, {0, 1});
+    {
+        SCOPED_TRACE("no cage");
+        const ImportOutcome out =
+            RunImport(loop, FileWith(QByteArray(text).replace("ball0numcopies:1", "ball0numcopies:x")));
+        EXPECT_FALSE(out.cage);
+        EXPECT_TRUE(phone->GalleryFiles().isEmpty());
+        EXPECT_TRUE(phone->DataFiles("sound-").isEmpty());
+        EXPECT_TRUE(phone->StagedFiles().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a cage that is not stored");
+        const ImportOutcome out = RunImport(loop, FileWith(text), 60.0, AfterImport::Leave);
+        ASSERT_TRUE(out.cage);
+        EXPECT_EQ(phone->StagedFiles().size(), 2);
+        UserCageImporterExporter::DiscardImportedFiles(*out.cage);
+        EXPECT_TRUE(phone->GalleryFiles().isEmpty());
+        EXPECT_TRUE(phone->DataFiles("sound-").isEmpty());
+        EXPECT_TRUE(phone->StagedFiles().isEmpty());
+    }
+}
+
+// An embedded sound the decoder does not read as sound is not added: every ball that uses it
+// gets the default sound with the warning.
+TEST_F(CageFileTest, EmbeddedSoundsThatDoNotDecodeAreDropped) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool added;
+    } cases[] = {
+        {"a tone", ToneWav(0.05), true},
+        {"text", "not a sound, only text", false},
+        {"a picture", MakePng(8, 8, 1), false},
+        {"a wav header without samples", ToneWav(0.0), false},
+        {"a wav at 655,350 Hz", ToneWav(0.01, 655350), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        phone.reset();
+        phone = std::make_unique<CageFilePhone>();
+        const ImportOutcome out =
+            RunImport(loop, FileWith(WithEmbeddedSounds(ReadAll(ExportDice()), {c.bytes}, {0, 0})));
+        ASSERT_TRUE(out.cage);
+        const QString id = QString::fromLatin1(NumberedSoundId(0));
+        const auto first = out.cage->GetBallAt(0)->ResultSound();
+        EXPECT_EQ(out.cage->GetBallAt(1)->ResultSound(), first);
+        EXPECT_TRUE(phone->StagedFiles().isEmpty());
+        if (c.added) {
+            EXPECT_TRUE(out.warnings.isEmpty());
+            EXPECT_EQ(first->Id(), id);
+            EXPECT_EQ(phone->GalleryFiles().size(), 1);
+            EXPECT_EQ(phone->DataFiles("sound-"), phone->GalleryFiles());
+        } else {
+            const QString warning = QStringLiteral("Sound %1 is not available.").arg(id);
+            EXPECT_EQ(out.warnings, (QStringList{warning, warning}));
+            EXPECT_EQ(first->Id(), "Stock/Tada");
+            EXPECT_TRUE(phone->GalleryFiles().isEmpty());
+            EXPECT_TRUE(phone->DataFiles("sound-").isEmpty());
+        }
+    }
 }
 
 TEST_F(CageFileTest, FirstBallFailingDeletesItsPictureFiles) {
@@ -679,7 +801,7 @@ TEST_F(CageFileTest, SoundExtensionsFromTheFileCannotEscape) {
             "platform:android\n",
             "platform:android\nnumberofexternalsounds:1\nexternalsound0id:" + id.toLatin1() +
                 "\nexternalsound0friendlyname:Evil\nexternalsound0contents:" +
-                Base64::Encode("sound bytes") + "\nexternalsound0extension:" + c.extension + "\n");
+                Base64::Encode(ToneWav(0.05)) + "\nexternalsound0extension:" + c.extension + "\n");
         text.replace("ball0sound:Stock/Tada", "ball0sound:" + id.toLatin1());
         const QString path = FileWith(text);
         const QStringList before = phone->AllFiles();
@@ -696,7 +818,7 @@ TEST_F(CageFileTest, SoundExtensionsFromTheFileCannotEscape) {
             ASSERT_EQ(added.size(), 1) << added.join(" ").toStdString();
             EXPECT_TRUE(added[0].startsWith("data/sound-")) << added[0].toStdString();
             EXPECT_TRUE(added[0].endsWith("." + QString::fromLatin1(c.extension).toLower()));
-            EXPECT_EQ(ReadAll(phone->Root() + "/" + added[0]), "sound bytes");
+            EXPECT_EQ(ReadAll(phone->Root() + "/" + added[0]), ToneWav(0.05));
             EXPECT_TRUE(out.warnings.isEmpty());
         } else {
             EXPECT_TRUE(added.isEmpty()) << added.join(" ").toStdString();
@@ -706,11 +828,12 @@ TEST_F(CageFileTest, SoundExtensionsFromTheFileCannotEscape) {
     EXPECT_EQ(phone->Audio().GetExternalGallery().size(), accepted);
 }
 
-// A real file with pictures and a sound, cut after every line and inside the picture lines:
-// the reader always ends with exactly one result, and without a cage it leaves no picture.
-TEST_F(CageFileTest, TruncatedFilesNeverCrashOrLeavePictures) {
+// A real file with pictures and a sound, cut after every line and inside the picture and
+// sound lines: the reader always ends with exactly one result, and without a cage it leaves
+// no picture and adds no sound; with one, the sound is there exactly when a ball uses it.
+TEST_F(CageFileTest, TruncatedFilesNeverCrashOrLeaveFiles) {
     UserCage::BallList balls;
-    const auto mine = AddUserSound(kUserSoundId, QStringLiteral("Mine"), "RIFF....WAVE", "wav");
+    const auto mine = AddUserSound(kUserSoundId, QStringLiteral("Mine"), ToneWav(0.05), "wav");
     for (int b = 0; b < 3; ++b) {
         const QString source = phone->Outside(QStringLiteral("p%1.png").arg(b));
         ASSERT_TRUE(Files::WriteBytes(source, MakePng(24, 24, b)));
@@ -730,6 +853,8 @@ TEST_F(CageFileTest, TruncatedFilesNeverCrashOrLeavePictures) {
     for (qsizetype at = full.indexOf("picture:"); at >= 0; at = full.indexOf("picture:", at + 1)) {
         cuts << at + 20;  // inside a picture's Base64
     }
+    cuts << full.indexOf("contents:") + 40;  // inside the sound's
+    int soundsAdded = 0;
     int cagesMade = 0;
     for (const qsizetype cut : cuts) {
         SCOPED_TRACE(cut);
@@ -759,12 +884,21 @@ TEST_F(CageFileTest, TruncatedFilesNeverCrashOrLeavePictures) {
         EXPECT_EQ(phone->DataFiles("image-").join(" ").toStdString(),
                   expected.join(" ").toStdString());
         EXPECT_TRUE(phone->StagedFiles().isEmpty());
-        for (const QString& name : phone->DataFiles("image-")) {
+        const bool ballUsesTheSound =
+            out.cage && out.cage->GetNumberOfBalls() > 1 &&
+            out.cage->GetBallAt(1)->ResultSoundId() == QLatin1String(kUserSoundId);
+        EXPECT_EQ(phone->GalleryFiles().size(), ballUsesTheSound ? 1 : 0);
+        EXPECT_EQ(phone->DataFiles("sound-"), phone->GalleryFiles());
+        soundsAdded += ballUsesTheSound ? 1 : 0;
+        for (const QString& name : phone->DataFiles("image-") + phone->DataFiles("sound-")) {
             Files::Delete(phone->DataFolder() + "/" + name);
         }
+        phone->Audio().RemoveSoundFromExternalGallery(QString::fromLatin1(kUserSoundId));
     }
     EXPECT_GT(cagesMade, 0);
     EXPECT_LT(cagesMade, cuts.size());
+    EXPECT_GT(soundsAdded, 0);
+    EXPECT_LT(soundsAdded, cagesMade);
 }
 
 }  // namespace

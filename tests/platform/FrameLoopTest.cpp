@@ -72,17 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FrameLoopTimeTest,
     ::testing::Values(TimeCase{"Normal", 1.0f, 1.0f / 60, 1.0 / 60, 60, 60, 1.0, 1.0},
                       TimeCase{"Fast", 2.0f, 1.0f / 60, 1.0 / 60, 60, 120, 2.0, 1.0},
-                      TimeCase{"FastFineSteps", 2.0f, 1.0f / 120, 1.0 / 60, 60, 240, 2.0, 1.0},
+                      // Four steps due a frame, two run: the physics falls behind.
+                      TimeCase{"FastFineSteps", 2.0f, 1.0f / 120, 1.0 / 60, 60, 120, 2.0, 1.0},
                       TimeCase{"Half", 0.5f, 1.0f / 60, 1.0 / 60, 60, 30, 0.5, 1.0},
                       TimeCase{"Paused", 0.0f, 1.0f / 60, 1.0 / 60, 60, 0, 0.0, 1.0},
-                      // A stalled frame counts for 1/3 s of simulation, real time for all of it.
-                      TimeCase{"Stalled", 1.0f, 1.0f / 10, 2.0, 1, 3, 1.0 / 3, 2.0}),
+                      // A stalled frame counts for 1/3 s of scaled time, real time for all of
+                      // it, and runs two of its three steps.
+                      TimeCase{"Stalled", 1.0f, 1.0f / 10, 2.0, 1, 2, 1.0 / 3, 2.0}),
     [](const ::testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
 
 TEST(FrameLoopTest, CappedFixedStepsDropTheBacklog) {
     FrameLoop loop;
     loop.SetFixedDeltaTime(1.0f / 60);
-    loop.SetMaxFixedStepsPerFrame(4);
     std::vector<int> stepsPerFrame;
     int steps = 0;
     auto sub = loop.Subscribe(FrameStage::FixedStep, [&] { ++steps; });
@@ -91,10 +92,12 @@ TEST(FrameLoopTest, CappedFixedStepsDropTheBacklog) {
         steps = 0;
     });
 
+    loop.Tick(0.1);  // 6 steps due, 2 allowed unless set
+    loop.SetMaxFixedStepsPerFrame(4);
     loop.Tick(0.25);  // 15 steps due, 4 allowed
     loop.Tick(1.0 / 60);
 
-    EXPECT_EQ(stepsPerFrame, (std::vector<int>{4, 1}));
+    EXPECT_EQ(stepsPerFrame, (std::vector<int>{2, 4, 1}));
 }
 
 TEST(FrameLoopTest, SubscribingAndUnsubscribingDuringACallback) {

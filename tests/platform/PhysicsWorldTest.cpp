@@ -9,6 +9,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/PhysicsBody.h"
 #include "platform/PhysicsWorld.h"
+#include "platform/SphereBoxCollision.h"
 
 namespace {
 
@@ -316,3 +317,102 @@ TEST(PhysicsWorldEventsTest, AListenerThatDestroysABodyEndsItsEvent) {
 }
 
 }  // namespace
+
+// The closed-form sphere-box contact: the nearest point of the box's surface and the outward
+// normal, outside and inside the box.
+TEST(SphereBoxCollisionTest, NearestPointOnABox) {
+    struct Case {
+        const char* name;
+        btVector3 centre;
+        btScalar distance;
+        btVector3 point;
+        btVector3 normal;
+    };
+    const btVector3 half(1.0f, 0.5f, 0.25f);
+    const float r = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"AboveAFace", {0.2f, 2.0f, 0.1f}, 1.5f, {0.2f, 0.5f, 0.1f}, {0, 1, 0}},
+        {"BeyondAnEdge", {1.5f, 1.0f, 0.0f}, std::sqrt(0.5f), {1.0f, 0.5f, 0.0f}, {r, r, 0}},
+        {"BeyondACorner", {-2.0f, -1.5f, 1.25f}, std::sqrt(3.0f), {-1, -0.5f, 0.25f},
+         {-1 / std::sqrt(3.0f), -1 / std::sqrt(3.0f), 1 / std::sqrt(3.0f)}},
+        {"InsideNearTheBack", {0.3f, 0.1f, -0.2f}, -0.05f, {0.3f, 0.1f, -0.25f}, {0, 0, -1}},
+        {"InsideNearASide", {-0.9f, 0.0f, 0.0f}, -0.1f, {-1.0f, 0.0f, 0.0f}, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        btVector3 point;
+        btVector3 normal;
+        const btScalar distance = SphereBoxCollision::NearestOnBox(half, c.centre, point, normal);
+        EXPECT_NEAR(distance, c.distance, 1e-5f) << c.name;
+        EXPECT_LT((point - c.point).length(), 1e-5f) << c.name;
+        EXPECT_LT((normal - c.normal).length(), 1e-5f) << c.name;
+    }
+}
+
+// A ball dropped onto a box, onto a box that is part of a compound, and onto a compound with
+// a sphere among its parts (Bullet's own dispatch) comes to rest on the top face, where it is
+// reported touching once.
+TEST(SphereBoxCollisionTest, ABallRestsOnABoxAloneOrInACompound) {
+    enum class Floor { Box, CompoundOfBoxes, MixedCompound };
+    for (const Floor kind : {Floor::Box, Floor::CompoundOfBoxes, Floor::MixedCompound}) {
+        PhysicsWorld world(Ours());
+        CheckingContactListener listener(world);
+        PhysicsBodySettings floor;
+        const auto slab = world.MakeBox(btVector3(1, 0.1f, 1));
+        btTransform below = btTransform::getIdentity();
+        below.setOrigin(btVector3(0, -0.1f, 0));
+        if (kind == Floor::Box) {
+            floor.shape = slab;
+            floor.transform = below;
+        } else {
+            btTransform aside = btTransform::getIdentity();
+            aside.setOrigin(btVector3(3, 0, 0));
+            floor.shape = world.MakeCompound(
+                {{slab, below},
+                 {kind == Floor::MixedCompound ? world.MakeSphere(0.2f) : slab, aside}});
+        }
+        world.CreateBody(floor);
+        PhysicsBodySettings ball;
+        ball.shape = world.MakeSphere(0.1f);
+        ball.mass = 1.0f;
+        ball.transform.setOrigin(btVector3(0.2f, 0.5f, -0.1f));
+        PhysicsBody* body = world.CreateBody(ball);
+        for (int i = 0; i < 240; ++i) {
+            world.Step(kStep);
+            world.DeliverEvents();
+        }
+        const int name = int(kind);
+        EXPECT_NEAR(body->Position().y(), 0.1f, 0.005f) << name;
+        EXPECT_NEAR(body->Position().x(), 0.2f, 1e-4f) << name;
+        EXPECT_LT(body->LinearVelocity().length(), 0.05f) << name;
+        EXPECT_EQ(listener.EventsOf(Kind::CollisionEnter).size(), 1u) << name;
+        EXPECT_THAT(listener.Violations(), ::testing::IsEmpty()) << name;
+    }
+}
+
+// An attached world keeps its loop's frames coming while a body moves, and no longer once
+// everything sleeps.
+TEST(PhysicsWorldFramesTest, FramesAreWantedWhileABodyIsAwake) {
+    FrameLoop loop;
+    PhysicsWorld world(Ours());
+    world.Attach(loop, kStep);
+    PhysicsBodySettings floor;
+    floor.shape = world.MakeBox(btVector3(1, 0.1f, 1));
+    floor.transform.setOrigin(btVector3(0, -0.1f, 0));
+    world.CreateBody(floor);
+    loop.RunFrames(1);
+    EXPECT_FALSE(loop.WantsFrames());  // a static body is no simulation
+    PhysicsBodySettings ball;
+    ball.shape = world.MakeSphere(0.1f);
+    ball.mass = 1.0f;
+    ball.transform.setOrigin(btVector3(0, 0.5f, 0));
+    world.CreateBody(ball);
+    EXPECT_TRUE(loop.WantsFrames());
+    int frames = 0;
+    while (loop.WantsFrames() && frames < 600) {
+        loop.RunFrames(1);
+        ++frames;
+    }
+    EXPECT_GT(frames, 30);
+    EXPECT_LT(frames, 600);
+    EXPECT_FALSE(world.IsAnyBodyAwake());
+}

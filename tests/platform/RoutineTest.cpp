@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -322,3 +324,45 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineAndItsCallers) {
 }
 
 }  // namespace
+
+// Frames on demand: a loop wants frames while a routine waits on frames or a condition, or a
+// demand holds, or one was requested; a routine that waits for real time only names the time.
+TEST_F(RoutineTest, TheLoopWantsFramesOnlyWhileSomethingWaitsOnThem) {
+    loop.RunFrames(1);
+    EXPECT_FALSE(loop.WantsFrames());
+    EXPECT_TRUE(std::isinf(loop.NextWakeRealTime()));
+
+    loop.RequestFrame();
+    EXPECT_TRUE(loop.WantsFrames());
+    loop.RunFrames(1);
+    EXPECT_FALSE(loop.WantsFrames());
+
+    bool ready = false;
+    host->StartRoutine([](bool* flag) -> Routine { co_await WaitUntil([flag] { return *flag; }); }(
+        &ready));
+    EXPECT_TRUE(loop.WantsFrames());
+    ready = true;
+    loop.RunFrames(1);
+    EXPECT_FALSE(loop.WantsFrames());
+
+    const double start = loop.RealTimeSinceStartup();
+    host->StartRoutine([]() -> Routine { co_await WaitRealSeconds(2.0); }());
+    EXPECT_FALSE(loop.WantsFrames());
+    EXPECT_NEAR(loop.NextWakeRealTime(), start + 2.0, 1e-9);
+    loop.AdvanceRealTime(2.0);
+    loop.RunFrames(1);
+    EXPECT_TRUE(std::isinf(loop.NextWakeRealTime()));
+
+    int requests = 0;
+    QObject::connect(&loop, &FrameLoop::frameRequested, [&requests] { ++requests; });
+    bool moving = true;
+    FrameLoop::Subscription demand = loop.DemandFramesWhile([&moving] { return moving; });
+    EXPECT_EQ(requests, 1);  // a demand that begins asks for a frame
+    loop.RunFrames(1);
+    EXPECT_TRUE(loop.WantsFrames());
+    moving = false;
+    EXPECT_FALSE(loop.WantsFrames());
+    moving = true;
+    demand.Reset();
+    EXPECT_FALSE(loop.WantsFrames());
+}

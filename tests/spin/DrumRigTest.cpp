@@ -214,3 +214,41 @@ TEST(Ball, CollisionVolumeFollowsTheRelativeSpeed) {
         EXPECT_NEAR(Ball::CollisionVolume(c.speed), c.volume, 1e-5f) << c.speed;
     }
 }
+
+// Queued balls drop in at one per 1/60 s of simulated time, whatever the frame rate and the
+// time scale: a slow screen does not make the filling take longer in simulated time.
+TEST(DrumRig, QueuedBallsArePlacedByTheSimulatedClock) {
+    struct Case {
+        const char* name;
+        double frameSeconds;
+        float timeScale;
+        int frames;
+        int placed;
+    };
+    const Case cases[] = {{"SixtyFps", 1.0 / 60, 1.0f, 30, 31},
+                          {"ThirtyFps", 1.0 / 30, 1.0f, 15, 31},
+                          {"FastAtSixtyFps", 1.0 / 60, 2.0f, 15, 31},
+                          // Two steps a frame at most: a slower screen slows the simulation.
+                          {"TwentyFps", 1.0 / 20, 1.0f, 10, 21}};
+    for (const Case& c : cases) {
+        DrumTestContext ctx;
+        QList<Ball*> balls;
+        for (int i = 0; i < 60; ++i) {
+            balls.append(ctx.rig->CreateBall());
+        }
+        ctx.loop->SetTimeScale(c.timeScale);
+        ctx.rig->QueueBallsForLoading(balls);
+        EXPECT_TRUE(balls[0]->IsActive()) << c.name << ": the first at once";
+        ctx.loop->RunFrames(c.frames, c.frameSeconds);
+        int placed = 0;
+        for (Ball* ball : balls) {
+            placed += ball->IsActive();
+        }
+        EXPECT_EQ(placed, c.placed) << c.name;
+        EXPECT_TRUE(ctx.rig->IsLoadingBalls()) << c.name;
+        // In their turns: the last one placed is still above the one before it in the chute.
+        EXPECT_GT(ctx.rig->LocalPosition(balls[placed - 1]).y(),
+                  ctx.rig->LocalPosition(balls[placed - 2]).y())
+            << c.name;
+    }
+}

@@ -194,3 +194,28 @@ TEST(BallGeometryTest, IsAClosedSphereOfRadiusOne) {
 }
 
 }  // namespace
+
+// Multisampling stays on while the frames keep up, pauses between frames (an idle screen, a
+// stall) do not count as a frame rate, and it goes off for good once frames run below 30 a
+// second after the first ones.
+TEST_F(DrumViewModelTest, MultisamplingGoesOffOnceTheFramesRunSlow) {
+    struct Case {
+        const char* name;
+        double seconds;  // between frames
+        bool stillOn;
+    };
+    const Case cases[] = {{"Smooth", 1.0 / 60, true},
+                          {"JustKeepingUp", 1.0 / 31, true},
+                          {"Pauses", 0.5, true},
+                          {"Slow", 1.0 / 25, false}};
+    constexpr int kFrames = 3 * DrumViewModel::FRAME_RATE_WINDOW;
+    for (const Case& c : cases) {
+        DrumViewModel view(context.rig.get(), context.loop.get());
+        QSignalSpy changes(&view, &DrumViewModel::multisamplingChanged);
+        context.loop->RunFrames(kFrames, c.seconds);
+        EXPECT_EQ(view.Multisampling(), c.stillOn) << c.name;
+        EXPECT_EQ(changes.count(), c.stillOn ? 0 : 1) << c.name;
+        context.loop->RunFrames(kFrames, 1.0 / 60);
+        EXPECT_EQ(view.Multisampling(), c.stillOn) << c.name << ": stays off for the visit";
+    }
+}

@@ -36,3 +36,18 @@ TestChildRun RunTestChild(const char* name, const QStringList& arguments, int ti
 // The kernel's resource usage would not do: it carries the parent's size over through fork
 // and exec.
 void ReportPeakMemory();
+
+// AddressSanitizer's shadow memory and quarantine make peak memory figures meaningless.
+constexpr bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
