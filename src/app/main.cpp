@@ -32,6 +32,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
+#include "platform/TextToSpeechOutput.h"
 #include "text/PelmoraLanguageTools.h"
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
@@ -156,6 +157,10 @@ int main(int argc, char* argv[]) {
         }
         options.seed = value;
     }
+    // Results are read aloud through the system's speech engine, where it has one. Made
+    // before the services, whose start may warm it up, and gone after them.
+    TextToSpeechOutput speech;
+    SpeechOutput::SetInstance(&speech);
     AppServices services(options);
     if (!services.IsOk()) {
         std::fprintf(stderr, "drumvolta: the app's data cannot be opened\n");

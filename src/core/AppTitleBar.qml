@@ -1,4 +1,5 @@
 import QtQuick
+import Drumvolta
 
 // The bar at the top of a screen: a back button, the screen's title in the title font, and
 // room on the right for the screen's own buttons (children go there).
@@ -24,6 +25,7 @@ Rectangle {
         visible: root.backVisible
         iconName: "back"
         iconColor: root.ink
+        Accessible.name: Texts.get("AccessibleBack", Texts.revision)
         onClicked: root.backClicked()
     }
 

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
+#include "platform/SpeechOutput.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 
@@ -52,6 +53,14 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
                              Tools::SpinSpeedToString(Tools::SpinSpeed::Normal));
         }
         cageSpinSpeed = Tools::SpinSpeed::Normal;
+    }
+
+    voiceEnabled = store && store->GetString(ROUTE_SETTINGS_VOICE, NO) == YES;
+    emit voiceEnabledChanged();
+    if (voiceEnabled) {
+        if (SpeechOutput* speech = SpeechOutput::Instance()) {
+            speech->Prepare();  // the first result need not wait for the engine to start
+        }
     }
 
     PelmoraToolsPlugin::DisableDeathOnFileUriExposure();
@@ -94,6 +103,21 @@ void DrumvoltaApp::SetShowStartScreen(bool value) {
     showStartScreen = value;
     if (PreferenceStore* store = PreferenceStore::Instance()) {
         store->SetString(ROUTE_SETTINGS_SHOW_START_SCREEN, value ? YES : NO);
+    }
+}
+
+void DrumvoltaApp::SetVoiceEnabled(bool value) {
+    if (PreferenceStore* store = PreferenceStore::Instance()) {
+        store->SetString(ROUTE_SETTINGS_VOICE, value ? YES : NO);
+    }
+    if (value) {
+        if (SpeechOutput* speech = SpeechOutput::Instance()) {
+            speech->Prepare();
+        }
+    }
+    if (voiceEnabled != value) {
+        voiceEnabled = value;
+        emit voiceEnabledChanged();
     }
 }
 

@@ -23,6 +23,7 @@ public:
     static inline const QString ROUTE_SETTINGS_SHOW_START_SCREEN =
         QStringLiteral("settings/showstartscreen");
     static inline const QString ROUTE_SETTINGS_SPIN_SPEED = QStringLiteral("settings/spinspeed");
+    static inline const QString ROUTE_SETTINGS_VOICE = QStringLiteral("settings/voice");
 
     explicit DrumvoltaApp(QObject* parent = nullptr);
 
@@ -52,6 +53,9 @@ public:
     // Read from the store each time it is asked.
     bool ShowStartScreen() const;
     void SetShowStartScreen(bool value);
+    // Each result is read aloud; off unless the user turned it on.
+    bool VoiceEnabled() const { return voiceEnabled; }
+    void SetVoiceEnabled(bool value);
 
     // A cage file handed to the app: remember it and open the import screen. One that comes
     // while an import runs waits for it, so that each gets its own result.
@@ -86,6 +90,7 @@ public:
 
 signals:
     void backgroundColorChanged();
+    void voiceEnabledChanged();
 
 protected:
     void FirstTimeSpecificInitialization() override;
@@ -100,6 +105,7 @@ private:
     Tools::SpinSpeed cageSpinSpeed = Tools::SpinSpeed::Normal;
     Color backgroundColor;
     bool showStartScreen = true;
+    bool voiceEnabled = false;
     QString cagePathToImport;
     QStringList pendingImports;
     FastCageType currentFastCageType = FastCageType::LinesCage;

@@ -9,6 +9,19 @@ import QtQuick.Controls.Material.impl
 T.Button {
     id: control
 
+    // The keyboard: once Tab has reached the button, Space (its own) and Enter press it, before
+    // any shortcut of the screen.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    Keys.onShortcutOverride: function(event) {
+        event.accepted = control.visualFocus && (event.key === Qt.Key_Space
+            || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+    }
+
     property string iconName: ""
     property color iconColor: Theme.backgroundInk
     property color fillColor: "transparent"

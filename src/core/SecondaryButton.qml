@@ -9,6 +9,22 @@ import QtQuick.Controls.Material.impl
 T.Button {
     id: control
 
+    // Screen readers name it by its text (icon-only uses name it themselves).
+    Accessible.name: control.text
+
+    // The keyboard: once Tab has reached the button, Space (its own) and Enter press it, before
+    // any shortcut of the screen.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    Keys.onShortcutOverride: function(event) {
+        event.accepted = control.visualFocus && (event.key === Qt.Key_Space
+            || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+    }
+
     property color accent: Theme.background
     property string iconName: ""
     property real iconSize: 22

@@ -143,6 +143,7 @@ Item {
             inkColor: root.controller.backgroundColor
             iconName: "play"
             iconSize: 44
+            Accessible.name: Texts.get("AccessiblePlay", Texts.revision)
 
             SequentialAnimation on scale {
                 // A slow breath that invites the first touch.
@@ -174,6 +175,7 @@ Item {
         fillColor: "#ffffff"
         iconName: "heart"
         iconColor: Theme.heart
+        Accessible.name: Texts.get("AccessibleFeedback", Texts.revision)
         onClicked: root.controller.OnClickFeedback()
     }
 

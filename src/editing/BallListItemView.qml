@@ -128,6 +128,7 @@ Item {
             height: 44
             iconName: "edit"
             iconSize: 22
+            Accessible.name: Texts.get("EditBallTitle", Texts.revision)
             iconColor: Theme.textSecondary
             // Until the ball editor exists there is nowhere to go.
             enabled: root.row.editEnabled
@@ -143,6 +144,7 @@ Item {
             height: 44
             iconName: "delete"
             iconSize: 22
+            Accessible.name: Texts.get("AccessibleDelete", Texts.revision)
             iconColor: Theme.textSecondary
             visible: root.row.deleteVisible
             onClicked: root.row.ClickDelete()

@@ -32,6 +32,7 @@ Item {
             visible: root.controller.buttonImportVisible
             iconName: "import"
             iconColor: bar.ink
+            Accessible.name: Texts.get("AddImportedCage", Texts.revision)
             onClicked: root.addOverlay.OnClickImport()
         }
     }

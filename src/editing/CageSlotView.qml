@@ -11,6 +11,7 @@ import Drumvolta
 // grip presses.
 Item {
     id: root
+    objectName: "cageSlot"
 
     required property CageSlotController slot
     property bool pressedLook: false
@@ -22,6 +23,36 @@ Item {
     signal moved(real x, real y)
     signal released()
     signal canceled()
+
+    // For screen readers the slot is a button named after its cage (or "Add a cage").
+    Accessible.role: Accessible.Button
+    Accessible.name: root.slot.loadVisible ? root.slot.name : Texts.get("AddCageTitle", Texts.revision)
+    Accessible.onPressAction: {
+        if (root.slot.loadVisible) {
+            root.tapped();
+        } else {
+            root.slot.ClickAdd();
+        }
+    }
+
+    // The keyboard: Tab reaches the card or the add slot; Enter and Space act as a tap.
+    activeFocusOnTab: root.slot.loadVisible || root.slot.addImagesVisible
+    Keys.onShortcutOverride: function(event) {
+        event.accepted = root.activeFocus && (event.key === Qt.Key_Space
+            || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+    }
+    Keys.onPressed: function(event) {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return
+                && event.key !== Qt.Key_Enter) {
+            return;
+        }
+        event.accepted = true;
+        if (root.slot.loadVisible) {
+            root.tapped();
+        } else if (root.slot.addImagesVisible) {
+            root.slot.ClickAdd();
+        }
+    }
 
     Rectangle {
         // The stored cage.
@@ -215,5 +246,10 @@ Item {
             enabled: root.slot.addImagesVisible
             onClicked: root.slot.ClickAdd()
         }
+    }
+
+    FocusRing {
+        shown: root.activeFocus
+        controlRadius: Theme.radius - 2
     }
 }

@@ -6,6 +6,7 @@
 #include "core/Scenes.h"
 #include "editing/OverlayChooseColour.h"
 #include "platform/SceneManager.h"
+#include "platform/SpeechOutput.h"
 #include "text/PelmoraLanguageTools.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
@@ -14,7 +15,13 @@ InterfaceSettings::InterfaceSettings(QObject* parent)
     : InterfaceScene(parent),
       languageGroupController(new LanguageGroupController(this)),
       overlayBackground(new QObject(this)),
-      cameraBackgroundColor(PelmoraColorTools::StringToColor(DrumvoltaApp::DEFAULT_BACKGROUND_COLOR)) {}
+      cameraBackgroundColor(PelmoraColorTools::StringToColor(DrumvoltaApp::DEFAULT_BACKGROUND_COLOR)) {
+    if (SpeechOutput* speech = SpeechOutput::Instance()) {
+        connect(speech, &SpeechOutput::availableChanged, this,
+                &InterfaceSettings::UpdateVoiceVisible);
+    }
+    UpdateVoiceVisible();
+}
 
 InterfaceSettings::~InterfaceSettings() = default;
 
@@ -32,6 +39,10 @@ void InterfaceSettings::Start() {
         OnSliderSpinSpeed();
         PaintBackground(app->BackgroundColor());
         SetToggleStartScreen(app->ShowStartScreen());
+        if (toggleVoice != app->VoiceEnabled()) {
+            toggleVoice = app->VoiceEnabled();
+            emit toggleVoiceChanged();
+        }
         app->OnSceneStarted(this);
     }
 }
@@ -69,6 +80,29 @@ void InterfaceSettings::OnChangeShowStartup(bool show) {
 
 void InterfaceSettings::OnClickLabelShowStartup() {
     SetToggleStartScreen(!toggleStartScreen);
+}
+
+void InterfaceSettings::UpdateVoiceVisible() {
+    const bool available = SpeechOutput::IsInstanceAvailable();
+    if (voiceVisible != available) {
+        voiceVisible = available;
+        emit voiceVisibleChanged();
+    }
+}
+
+void InterfaceSettings::SetToggleVoice(bool value) {
+    if (toggleVoice == value || !voiceVisible) {
+        return;
+    }
+    toggleVoice = value;
+    emit toggleVoiceChanged();
+    if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
+        app->SetVoiceEnabled(value);
+    }
+}
+
+void InterfaceSettings::OnClickLabelVoice() {
+    SetToggleVoice(!toggleVoice);
 }
 
 void InterfaceSettings::OnChangeLanguage() {

@@ -22,6 +22,9 @@ class InterfaceSettings : public InterfaceScene {
     Q_PROPERTY(bool toggleStartScreen READ ToggleStartScreen WRITE SetToggleStartScreen NOTIFY
                    toggleStartScreenChanged)
     Q_PROPERTY(QColor backgroundColor READ BackgroundQColor NOTIFY backgroundColorChanged)
+    // Reading results aloud; the switch shows only where something can read them.
+    Q_PROPERTY(bool voiceVisible READ VoiceVisible NOTIFY voiceVisibleChanged)
+    Q_PROPERTY(bool toggleVoice READ ToggleVoice WRITE SetToggleVoice NOTIFY toggleVoiceChanged)
     Q_PROPERTY(bool aboutVisible READ AboutVisible CONSTANT)
 public:
     // The slider's two ends.
@@ -35,6 +38,7 @@ public:
     Q_INVOKABLE void ClickAbout();
     Q_INVOKABLE void ClickShowPalette();
     Q_INVOKABLE void OnClickLabelShowStartup();
+    Q_INVOKABLE void OnClickLabelVoice();
     void OnChangeShowStartup(bool show);
     void OnSliderSpinSpeed();
     void OnChangeLanguage();
@@ -47,6 +51,10 @@ public:
     bool ToggleStartScreen() const { return toggleStartScreen; }
     // The switch changed: the setting follows.
     void SetToggleStartScreen(bool value);
+    bool VoiceVisible() const { return voiceVisible; }
+    bool ToggleVoice() const { return toggleVoice; }
+    // The switch changed: the setting follows.
+    void SetToggleVoice(bool value);
     Color CameraBackgroundColor() const { return cameraBackgroundColor; }
     QColor BackgroundQColor() const;
     // The information screens may not be part of the build; without them there is no About.
@@ -57,12 +65,15 @@ signals:
     void sliderSpeedChanged();
     void toggleStartScreenChanged();
     void backgroundColorChanged();
+    void voiceVisibleChanged();
+    void toggleVoiceChanged();
 
 protected:
     void Start() override;
 
 private:
     void PaintBackground(const Color& colour);
+    void UpdateVoiceVisible();
     void OnBackgroundColorChosen(const Color& colour);
 
     LanguageGroupController* languageGroupController;
@@ -71,5 +82,7 @@ private:
     QObject* overlayBackground;
     int sliderSpeed = SPEED_NORMAL;
     bool toggleStartScreen = true;
+    bool voiceVisible = false;
+    bool toggleVoice = false;
     Color cameraBackgroundColor;
 };

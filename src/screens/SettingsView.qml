@@ -146,6 +146,7 @@ Item {
                             checkable: false
                             checked: modelData.isOn
                             text: modelData.languageLabel
+                            Accessible.name: modelData.languageLabel
                             font.pixelSize: Theme.fontBody
                             onClicked: modelData.OnClickLabel()
                         }
@@ -158,6 +159,7 @@ Item {
 
                 Slider {
                     objectName: "sliderSpeed"
+                    Accessible.name: Texts.get("SettingsSpinAnimation", Texts.revision)
                     Layout.fillWidth: true
                     from: 0
                     to: 1
@@ -201,8 +203,24 @@ Item {
 
                 Switch {
                     objectName: "toggleStartScreen"
+                    Accessible.name: Texts.get("SettingsStartup", Texts.revision)
                     checked: root.controller.toggleStartScreen
                     onToggled: root.controller.toggleStartScreen = checked
+                }
+            }
+
+            SettingRow {
+                // Results read aloud; hidden where nothing can read them.
+                visible: root.controller.voiceVisible
+                label: Texts.get("SettingsVoice", Texts.revision)
+                labelName: "voiceLabel"
+                onLabelClicked: root.controller.OnClickLabelVoice()
+
+                Switch {
+                    objectName: "toggleVoice"
+                    Accessible.name: Texts.get("SettingsVoice", Texts.revision)
+                    checked: root.controller.toggleVoice
+                    onToggled: root.controller.toggleVoice = checked
                 }
             }
 
@@ -213,6 +231,7 @@ Item {
 
                 RoundIconButton {
                     objectName: "backgroundButton"
+                    Accessible.name: Texts.get("SettingsBackground", Texts.revision)
                     implicitWidth: 46
                     implicitHeight: 46
                     iconSize: 22

@@ -11,10 +11,12 @@
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
+#include "core/Scenes.h"
 #include "files/PelmoraShare.h"
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SpeechOutput.h"
 #include "platform/SpriteImageProvider.h"
 #include "spin/Ball.h"
 #include "spin/DrumRig.h"
@@ -24,6 +26,7 @@
 #include "spin/ResultBallController.h"
 #include "spin/ResultOverlayController.h"
 #include "spin/SpinAccelerometer.h"
+#include "text/PelmoraLanguageTools.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/PelmoraTextureTools.h"
@@ -160,6 +163,7 @@ Routine InterfaceSpin::LoadBalls() {
         ball->InitializeData(data);
         balls.append(ball);
     }
+    SetCounts(int(balls.size()), 0, false);
     // The only chance in the drum's filling: the order in which the balls drop in. Every
     // order must be possible, or the ball dropped into a given place could never be drawn
     // first when the physics repeats itself.
@@ -232,7 +236,9 @@ void InterfaceSpin::Update() {
     const bool popUpWasOpen = IsPopUpVisible();
     InterfaceScene::Update();
     if (Input::BackKeyReleasedThisFrame() && !popUpWasOpen) {
-        if (IsShowingMenu()) {
+        if (keysHelpVisible) {
+            SetKeysHelpVisible(false);
+        } else if (IsShowingMenu()) {
             overlaySpinMenuController->Close();
         } else if (!IsShowingHistoryPanel() && !IsShowingChooseCageColor()) {
             ReturnToPreviousScene();
@@ -362,12 +368,15 @@ Routine InterfaceSpin::ShowResult(std::shared_ptr<UserCageBall> ball) {
     if (app && app->SoundEnabled()) {
         StartRoutine(PlayResultSound(ball->ResultSound()));
     }
+    ReadResultAloud(ball->Text());
     ShowShareButton(true);
     if (DrumvoltaApp* drumvolta = DrumvoltaApp::Instance()) {
         drumvolta->SetNumSpins(drumvolta->NumSpins() + 1);
     }
     resultOverlayController->AddBallToResult(ball);
     resultPending = false;
+    const int left = rig->NumBalls();
+    SetCounts(left, ballsDrawn + 1, left == 0);
 }
 
 Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
@@ -383,6 +392,16 @@ Routine InterfaceSpin::PlayResultSound(std::shared_ptr<AudioElement> element) {
     if (PelmoraAudioManager* audio = PelmoraAudioManager::Instance()) {
         audio->PlaySoundEffect(element, RESULT_SOUND_VOLUME);
     }
+}
+
+void InterfaceSpin::ReadResultAloud(const QString& text) {
+    // The engine reads digits as a number in the language it is given ("46" as forty-six).
+    const DrumvoltaApp* app = DrumvoltaApp::Instance();
+    SpeechOutput* speech = SpeechOutput::Instance();
+    if (!app || !app->VoiceEnabled() || !speech || !speech->IsAvailable()) {
+        return;
+    }
+    speech->Speak(text, PelmoraLanguageTools::GetLanguageTag(app->Language()));
 }
 
 void InterfaceSpin::HideResult() {
@@ -410,6 +429,95 @@ void InterfaceSpin::OnButtonStartStop() {
         case STOPPING:
             break;
     }
+}
+
+void InterfaceSpin::OnButtonRefill() {
+    if (allBallsDrawn) {
+        PelmoraApp::LoadAppScene(Scenes::SPIN);
+    }
+}
+
+bool InterfaceSpin::IsDrumCovered() const {
+    return IsPopUpVisible() || IsShowingMenu() || IsShowingChooseCageColor();
+}
+
+void InterfaceSpin::OnKeyStartStop() {
+    if (keysHelpVisible) {
+        SetKeysHelpVisible(false);
+    } else if (historyVisible) {
+        resultOverlayController->OnClickOk();
+    } else if (!IsDrumCovered()) {
+        OnButtonStartStop();
+    }
+}
+
+void InterfaceSpin::OnKeyShake() {
+    // The same jolt as a desktop shake, whether or not the device has a motion sensor; it
+    // counts only while the drum spins, as a shake of the device does.
+    if (!keysHelpVisible && !historyVisible && !IsDrumCovered()) {
+        pendingDesktopJolt = true;
+    }
+}
+
+void InterfaceSpin::OnKeyHistory() {
+    if (historyVisible) {
+        resultOverlayController->OnClickOk();
+    } else if (keysHelpVisible || IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    } else if (IsShowingMenu()) {
+        overlaySpinMenuController->OnShowResults();
+    } else {
+        OnShowPreviousResults();
+    }
+}
+
+void InterfaceSpin::OnKeyHelp() {
+    if (keysHelpVisible) {
+        SetKeysHelpVisible(false);
+    } else {
+        ShowKeysHelp();
+    }
+}
+
+void InterfaceSpin::ShowKeysHelp() {
+    if (IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    }
+    if (IsShowingMenu()) {
+        overlaySpinMenuController->Close();
+    }
+    SetKeysHelpVisible(true);
+}
+
+void InterfaceSpin::CloseKeysHelp() {
+    SetKeysHelpVisible(false);
+}
+
+void InterfaceSpin::SetKeysHelpVisible(bool visible) {
+    if (keysHelpVisible != visible) {
+        keysHelpVisible = visible;
+        emit keysHelpVisibleChanged();
+    }
+}
+
+void InterfaceSpin::SetCounts(int left, int drawn, bool allDrawn) {
+    if (ballsLeft == left && ballsDrawn == drawn && allBallsDrawn == allDrawn) {
+        return;
+    }
+    ballsLeft = left;
+    ballsDrawn = drawn;
+    allBallsDrawn = allDrawn;
+    emit countsChanged();
+}
+
+QString InterfaceSpin::BallsLeftText() const {
+    return TextProvider::GetText(TEXT_ID_BALLS_LEFT).replace(QStringLiteral("{0}"),
+                                                             QString::number(ballsLeft));
+}
+
+QString InterfaceSpin::BallsDrawnText() const {
+    return TextProvider::GetText(TEXT_ID_BALLS_DRAWN).replace(QStringLiteral("{0}"),
+                                                              QString::number(ballsDrawn));
 }
 
 void InterfaceSpin::ClickBack() {

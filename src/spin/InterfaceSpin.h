@@ -69,6 +69,14 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(bool historyVisible READ IsShowingHistoryPanel NOTIFY historyVisibleChanged)
     Q_PROPERTY(
         bool overlayBackgroundVisible READ OverlayBackgroundVisible NOTIFY historyVisibleChanged)
+    // How the game stands: the balls still in the drum, those drawn, and whether none is left.
+    Q_PROPERTY(int ballsLeft READ BallsLeft NOTIFY countsChanged)
+    Q_PROPERTY(int ballsDrawn READ BallsDrawn NOTIFY countsChanged)
+    Q_PROPERTY(QString ballsLeftText READ BallsLeftText NOTIFY countsChanged)
+    Q_PROPERTY(QString ballsDrawnText READ BallsDrawnText NOTIFY countsChanged)
+    Q_PROPERTY(bool allBallsDrawn READ AllBallsDrawn NOTIFY countsChanged)
+    // The list of the screen's keys, shown by "?".
+    Q_PROPERTY(bool keysHelpVisible READ KeysHelpVisible NOTIFY keysHelpVisibleChanged)
 public:
     enum CageState { LOADING = 0, SPINNING = 1, STOPPING = 2, STOPPED = 3 };
     Q_ENUM(CageState)
@@ -96,6 +104,8 @@ public:
     // A desktop shake adds this to one accelerometer sample (g): enough to pass the threshold.
     static constexpr float DESKTOP_JOLT = 1.5f;
     static inline const QString TEXT_ID_SHAKE_HINT_DESKTOP = QStringLiteral("SpinShakeHintDesktop");
+    static inline const QString TEXT_ID_BALLS_LEFT = QStringLiteral("SpinBallsLeft");
+    static inline const QString TEXT_ID_BALLS_DRAWN = QStringLiteral("SpinBallsDrawn");
 
     // Reads the accelerometer, in g; the default is the device's, where it has one.
     using AccelerationSource = std::function<QVector3D()>;
@@ -109,6 +119,19 @@ public:
     Q_INVOKABLE void ClickBack();
     Q_INVOKABLE void ClickShare();
     Q_INVOKABLE void OnButtonMenu();
+    // Once every ball is drawn: a new visit of the same cage, with every ball back in the
+    // drum and an empty history.
+    Q_INVOKABLE void OnButtonRefill();
+    // The keyboard. Each key acts on the topmost thing shown: Space and Enter confirm an open
+    // list (the keys, the history) and otherwise stop the drum or spin it again; H shows and
+    // hides the history; S shakes; "?" shows and hides the keys. Keys meant for the drum do
+    // nothing while the menu, a chooser or a pop-up is open. Esc is the back key.
+    Q_INVOKABLE void OnKeyStartStop();
+    Q_INVOKABLE void OnKeyShake();
+    Q_INVOKABLE void OnKeyHistory();
+    Q_INVOKABLE void OnKeyHelp();
+    Q_INVOKABLE void CloseKeysHelp();
+    void ShowKeysHelp();
     // A desktop shake: the S key, or the pointer gesture recognised below.
     Q_INVOKABLE void OnDesktopShake();
     // The pointer over the drum, in view pixels; a press and release without a shake between
@@ -177,6 +200,14 @@ public:
     bool OverlayBackgroundVisible() const { return overlayBackgroundVisible; }
     // A drawn ball is on its way out or its result is still being shown.
     bool IsResultPending() const { return resultPending; }
+    // Counted when a result shows, so that both move with what the user sees.
+    int BallsLeft() const { return ballsLeft; }
+    int BallsDrawn() const { return ballsDrawn; }
+    QString BallsLeftText() const;
+    QString BallsDrawnText() const;
+    // The last result of a visit has shown and the drum is empty.
+    bool AllBallsDrawn() const { return allBallsDrawn; }
+    bool KeysHelpVisible() const { return keysHelpVisible; }
 
 signals:
     void cageStateChanged();
@@ -189,6 +220,8 @@ signals:
     void historyVisibleChanged();
     // A shake was honoured (the balls got their impulses).
     void ballsShaken();
+    void countsChanged();
+    void keysHelpVisibleChanged();
 
 protected:
     void Start() override;
@@ -204,6 +237,8 @@ private:
     void TakeOutStuckBall();
     Routine ShowResult(std::shared_ptr<UserCageBall> ball);
     Routine PlayResultSound(std::shared_ptr<AudioElement> element);
+    // Hands the result to the speech output when the voice is on; it reads it on its own.
+    void ReadResultAloud(const QString& text);
     void HideResult();
     void ApplySpinSpeed();
     QVector3D ReadAcceleration() const;
@@ -211,6 +246,10 @@ private:
     void SetTouchToStopVisible(bool visible);
     void SetHistoryVisible(bool visible);
     void SetResultPicture(const QUrl& source, bool visible);
+    void SetCounts(int left, int drawn, bool allDrawn);
+    void SetKeysHelpVisible(bool visible);
+    // The menu, the colour chooser or a pop-up of the scene is open over the drum.
+    bool IsDrumCovered() const;
     double Now() const;
 
     // The layout.
@@ -240,6 +279,10 @@ private:
     QVector3D deltaAcceleration;
     double timeLastShake = 0.0;
     bool resultPending = false;
+    int ballsLeft = 0;
+    int ballsDrawn = 0;
+    bool allBallsDrawn = false;
+    bool keysHelpVisible = false;
     QPointer<Ball> drawnBall;  // on its way to the out trigger
     double drawnAtSimulatedSeconds = 0.0;
 

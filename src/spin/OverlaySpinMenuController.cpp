@@ -7,17 +7,25 @@
 #include "core/Scenes.h"
 #include "editing/OverlayChooseColour.h"
 #include "platform/Log.h"
+#include "platform/SpeechOutput.h"
 #include "spin/InterfaceSpin.h"
 #include "text/TextProvider.h"
 
 OverlaySpinMenuController::OverlaySpinMenuController(InterfaceSpin* owner)
-    : Behaviour(owner), interfaceSpin(owner) {}
+    : Behaviour(owner), interfaceSpin(owner) {
+    if (SpeechOutput* speech = SpeechOutput::Instance()) {
+        connect(speech, &SpeechOutput::availableChanged, this,
+                &OverlaySpinMenuController::UpdateVoice);
+    }
+    UpdateVoice();
+}
 
 OverlaySpinMenuController::~OverlaySpinMenuController() = default;
 
 void OverlaySpinMenuController::InitializeMenu() {
     SetVisible(true);
     UpdateSound();
+    UpdateVoice();
     if (interfaceSpin) {
         interfaceSpin->SetMenuButtonVisible(false);
     }
@@ -38,6 +46,27 @@ void OverlaySpinMenuController::OnClickSound() {
         app->SetSoundEnabled(!app->SoundEnabled());
     }
     UpdateSound();
+}
+
+void OverlaySpinMenuController::UpdateVoice() {
+    const DrumvoltaApp* app = DrumvoltaApp::Instance();
+    const bool available = SpeechOutput::IsInstanceAvailable();
+    const bool on = app && app->VoiceEnabled();
+    if (voiceVisible != available || voiceOn != on) {
+        voiceVisible = available;
+        voiceOn = on;
+        emit voiceChanged();
+    }
+}
+
+void OverlaySpinMenuController::OnClickVoice() {
+    if (!voiceVisible) {
+        return;
+    }
+    if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
+        app->SetVoiceEnabled(!app->VoiceEnabled());
+    }
+    UpdateVoice();
 }
 
 void OverlaySpinMenuController::OnChangeCageColor() {
@@ -97,6 +126,13 @@ void OverlaySpinMenuController::OnEditCage() {
     }
     if (interfaceSpin) {
         interfaceSpin->ReturnToPreviousScene();
+    }
+}
+
+void OverlaySpinMenuController::OnShowKeys() {
+    Close();
+    if (interfaceSpin) {
+        interfaceSpin->ShowKeysHelp();
     }
 }
 

@@ -19,6 +19,9 @@ class OverlaySpinMenuController : public Behaviour {
     Q_PROPERTY(bool visible READ IsVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool soundOnVisible READ SoundOnVisible NOTIFY soundChanged)
     Q_PROPERTY(bool soundOffVisible READ SoundOffVisible NOTIFY soundChanged)
+    // The voice switch shows only where something can read the results aloud.
+    Q_PROPERTY(bool voiceVisible READ VoiceVisible NOTIFY voiceChanged)
+    Q_PROPERTY(bool voiceOn READ VoiceOn NOTIFY voiceChanged)
 public:
     explicit OverlaySpinMenuController(InterfaceSpin* owner = nullptr);
     ~OverlaySpinMenuController() override;
@@ -27,21 +30,28 @@ public:
     void InitializeMenu();
     void UpdateSound();
     Q_INVOKABLE void OnClickSound();
+    void UpdateVoice();
+    Q_INVOKABLE void OnClickVoice();
     Q_INVOKABLE void OnChangeCageColor();
     bool IsShowingCageColorOverlay() const;
     Q_INVOKABLE void OnShowResults();
     Q_INVOKABLE void OnEditCage();
+    // The list of the spin screen's keys.
+    Q_INVOKABLE void OnShowKeys();
     Q_INVOKABLE void OnClickBack();
     void Close();
 
     bool IsVisible() const { return visible; }
     bool SoundOnVisible() const { return soundOn; }
     bool SoundOffVisible() const { return soundOff; }
+    bool VoiceVisible() const { return voiceVisible; }
+    bool VoiceOn() const { return voiceOn; }
     OverlayChooseColour* ColourChooser() const;
 
 signals:
     void visibleChanged();
     void soundChanged();
+    void voiceChanged();
 
 private:
     void OnColorChanged(const Color& colour);
@@ -55,4 +65,6 @@ private:
     bool visible = false;
     bool soundOn = false;
     bool soundOff = false;
+    bool voiceVisible = false;
+    bool voiceOn = false;
 };

@@ -43,10 +43,23 @@ Item {
         onReleased: function(mouse) { root.controller.OnDrumPointerReleased(mouse.x, mouse.y); }
     }
 
+    // The keyboard; the controller knows what each key does with what is open. Esc is the
+    // window's back key.
     Shortcut {
         sequence: "S"
-        enabled: root.controller.desktopShake
-        onActivated: root.controller.OnDesktopShake()
+        onActivated: root.controller.OnKeyShake()
+    }
+    Shortcut {
+        sequences: [ "Space", "Return", "Enter" ]
+        onActivated: root.controller.OnKeyStartStop()
+    }
+    Shortcut {
+        sequence: "H"
+        onActivated: root.controller.OnKeyHistory()
+    }
+    Shortcut {
+        sequence: "?"
+        onActivated: root.controller.OnKeyHelp()
     }
 
     AppTitleBar {
@@ -64,7 +77,81 @@ Item {
             visible: root.controller.menuButtonVisible
             iconName: "more"
             iconColor: root.ink
+            Accessible.name: Texts.get("AccessibleMenu", Texts.revision)
             onClicked: root.controller.OnButtonMenu()
+        }
+    }
+
+    Column {
+        // How the game stands: the balls still in the drum and those drawn; once none is
+        // left, the way to fill the drum again for a new game.
+        objectName: "gameState"
+        anchors.top: titleBar.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 2 * Theme.margin
+        spacing: 4
+        // Over the drawn ball where a short window brings the two together.
+        z: 1
+
+        Rectangle {
+            objectName: "ballCounts"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, counts.implicitWidth + 28)
+            height: counts.implicitHeight + 10
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.16)
+
+            Row {
+                id: counts
+                anchors.centerIn: parent
+                spacing: 16
+
+                Text {
+                    objectName: "textBallsLeft"
+                    visible: !root.controller.allBallsDrawn
+                    text: root.controller.ballsLeftText
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "textAllBallsDrawn"
+                    visible: root.controller.allBallsDrawn
+                    text: Texts.get("SpinAllBallsDrawn", Texts.revision)
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.Bold
+                }
+                Text {
+                    objectName: "textBallsDrawn"
+                    text: root.controller.ballsDrawnText
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    opacity: 0.85
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+        }
+
+        PrimaryButton {
+            objectName: "buttonRefill"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.controller.allBallsDrawn
+            // Compact, to stay clear of the drawn ball below it.
+            implicitHeight: 40
+            topInset: 0
+            bottomInset: 0
+            topPadding: 7
+            bottomPadding: 7
+            leftPadding: 20
+            rightPadding: 20
+            font.pixelSize: Theme.fontBody
+            fillColor: "#ffffff"
+            inkColor: root.controller.backgroundColor
+            text: Texts.get("SpinRefill", Texts.revision)
+            onClicked: root.controller.OnButtonRefill()
         }
     }
 
@@ -196,6 +283,9 @@ Item {
             Text {
                 id: resultText
                 objectName: "textResult"
+                // Screen readers: the drawn text, given the focus as it shows so that it is read.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.controller.resultText
                 anchors.fill: parent
                 anchors.margins: parent.width * 0.14
                 text: root.controller.resultText
@@ -258,6 +348,9 @@ Item {
             target: root.controller
             function onResultAnimation(trigger) {
                 result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
+                if (trigger === InterfaceSpin.Open) {
+                    resultText.forceActiveFocus();
+                }
             }
         }
     }
@@ -267,6 +360,17 @@ Item {
         // shakes now and then while a result is shown.
         id: shareButton
         objectName: "buttonShare"
+
+        // Tab reaches it; Space and Enter press it, before the screen's own keys.
+        Keys.onReturnPressed: shareButton.clicked()
+        Keys.onEnterPressed: shareButton.clicked()
+        Keys.onShortcutOverride: function(event) {
+            event.accepted = shareButton.visualFocus && (event.key === Qt.Key_Space
+                || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+        }
+        FocusRing {
+            shown: shareButton.visualFocus
+        }
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
@@ -367,9 +471,21 @@ Item {
             default property alias trailing: trailingBox.data
             width: parent ? parent.width : 0
             implicitHeight: Theme.rowHeight
+            Accessible.name: row.label
+            // Tab reaches it; Space and Enter press it, before the screen's own keys.
+            Keys.onReturnPressed: row.clicked()
+            Keys.onEnterPressed: row.clicked()
+            Keys.onShortcutOverride: function(event) {
+                event.accepted = row.visualFocus && (event.key === Qt.Key_Space
+                    || event.key === Qt.Key_Return || event.key === Qt.Key_Enter);
+            }
             background: Rectangle {
                 radius: Theme.radiusSmall
                 color: row.down ? Theme.surfaceVariant : "transparent"
+                FocusRing {
+                    shown: row.visualFocus
+                    controlRadius: Theme.radiusSmall
+                }
             }
             // Given by id, and as data rather than a child: the row's own children go into it.
             contentItem: menuRowContent
@@ -417,6 +533,29 @@ Item {
             }
         }
         MenuRow {
+            // Each result read aloud; only where something can read it.
+            objectName: "menuVoice"
+            visible: root.controller.spinMenu.voiceVisible
+            label: Texts.get("SettingsVoice", Texts.revision)
+            onClicked: root.controller.spinMenu.OnClickVoice()
+            Rectangle {
+                width: 52
+                height: 30
+                radius: 15
+                color: root.controller.spinMenu.voiceOn ? Theme.background : Theme.divider
+                Rectangle {
+                    objectName: root.controller.spinMenu.voiceOn ? "voiceOn" : "voiceOff"
+                    width: 24
+                    height: 24
+                    radius: 12
+                    y: 3
+                    x: root.controller.spinMenu.voiceOn ? parent.width - width - 3 : 3
+                    color: "#ffffff"
+                    Behavior on x { NumberAnimation { duration: Theme.durationShort } }
+                }
+            }
+        }
+        MenuRow {
             objectName: "menuCageColor"
             label: Texts.get("AdvancedSettingsCageColor", Texts.revision)
             onClicked: root.controller.spinMenu.OnChangeCageColor()
@@ -438,6 +577,18 @@ Item {
                 textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
+            }
+        }
+        MenuRow {
+            objectName: "menuKeys"
+            label: Texts.get("SpinKeysTitle", Texts.revision)
+            onClicked: root.controller.spinMenu.OnShowKeys()
+            Text {
+                text: "?"
+                textFormat: Text.PlainText
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBody
+                font.weight: Font.Bold
             }
         }
         MenuRow {
@@ -548,6 +699,78 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: Texts.get("Ok", Texts.revision)
             onClicked: root.controller.resultOverlay.OnClickOk()
+        }
+    }
+
+    // The keys of this screen, shown by "?".
+    DimLayer {
+        objectName: "keysHelpBackground"
+        shown: root.controller.keysHelpVisible
+        onClicked: root.controller.CloseKeysHelp()
+    }
+
+    DialogFrame {
+        objectName: "keysHelp"
+        shown: root.controller.keysHelpVisible
+        title: Texts.get("SpinKeysTitle", Texts.revision)
+
+        GridLayout {
+            // A key cap, then what it does, on each line.
+            objectName: "keysList"
+            width: parent.width
+            columns: 2
+            columnSpacing: 14
+            rowSpacing: 10
+
+            Repeater {
+                model: [
+                    { cap: true, text: Texts.get("SpinKeySpaceEnter", Texts.revision) },
+                    { cap: false, text: Texts.get("SpinKeyStartStop", Texts.revision) },
+                    { cap: true, text: "S" },
+                    { cap: false, text: Texts.get("SpinKeyShake", Texts.revision) },
+                    { cap: true, text: "H" },
+                    { cap: false, text: Texts.get("SpinKeyHistory", Texts.revision) },
+                    { cap: true, text: "Esc" },
+                    { cap: false, text: Texts.get("SpinKeyBack", Texts.revision) },
+                    { cap: true, text: "?" },
+                    { cap: false, text: Texts.get("SpinKeyHelp", Texts.revision) }
+                ]
+
+                delegate: Rectangle {
+                    id: cell
+                    required property var modelData
+                    readonly property bool cap: modelData.cap
+                    Layout.fillWidth: !cap
+                    Layout.preferredWidth: cap ? implicitWidth : 1
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: cellText.implicitWidth + (cap ? 20 : 0)
+                    implicitHeight: cellText.implicitHeight + (cap ? 10 : 0)
+                    radius: 6
+                    color: cap ? Theme.surfaceVariant : "transparent"
+                    border.width: cap ? 1 : 0
+                    border.color: Theme.divider
+
+                    Text {
+                        id: cellText
+                        x: cell.cap ? 10 : 0
+                        width: cell.cap ? implicitWidth : cell.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: cell.modelData.text
+                        textFormat: Text.PlainText
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontBody
+                        font.weight: cell.cap ? Font.DemiBold : Font.Normal
+                        wrapMode: cell.cap ? Text.NoWrap : Text.Wrap
+                    }
+                }
+            }
+        }
+
+        PrimaryButton {
+            objectName: "keysHelpOk"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "OK"
+            onClicked: root.controller.CloseKeysHelp()
         }
     }
 }

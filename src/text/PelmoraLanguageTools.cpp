@@ -91,6 +91,18 @@ QString PelmoraLanguageTools::GetPListLanguageCode(PelmoraLanguage language) {
     return info ? QString::fromUtf8(info->bundleCode) : QString();
 }
 
+QString PelmoraLanguageTools::GetLanguageTag(PelmoraLanguage language) {
+    const LanguageInfo* info = Info(language);
+    if (!info) {
+        return QStringLiteral("en");
+    }
+    // Languages without a package code of their own have a stored code that is a tag.
+    if (*info->bundleCode) {
+        return QString::fromUtf8(info->bundleCode);
+    }
+    return *info->code ? QString::fromUtf8(info->code) : QStringLiteral("en");
+}
+
 QString PelmoraLanguageTools::GetLanguageName(PelmoraLanguage language) {
     const LanguageInfo* info = Info(language);
     return info ? QString::fromUtf8(info->name) : QStringLiteral("English");

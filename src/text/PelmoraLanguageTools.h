@@ -19,6 +19,9 @@ public:
     static PelmoraLanguage StringToLanguage(const QString& language, PelmoraLanguage defaultLanguage);
     // The localisation code for package metadata, or "".
     static QString GetPListLanguageCode(PelmoraLanguage language);
+    // The language as a BCP 47 tag ("en", "es", "zh-Hans"), for engines outside the app such as
+    // speech; "en" for values outside the table.
+    static QString GetLanguageTag(PelmoraLanguage language);
     // The language's name in itself; "English" for values outside the table.
     static QString GetLanguageName(PelmoraLanguage language);
     // The language for the one the device reports, or Unknown.

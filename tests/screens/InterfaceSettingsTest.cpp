@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "HeadlessApp.h"
+#include "RecordingSpeechOutput.h"
 #include "TempDataDir.h"
 #include "cages/Colors.h"
 #include "cages/StockCageManager.h"
@@ -245,6 +246,54 @@ TEST_F(SettingsTest, EveryChoiceIsThereAfterARestart) {
     EXPECT_EQ(Hex(settings->CameraBackgroundColor()), Hex(Colors::GetAppBackgroundColors().at(5)));
     EXPECT_EQ(services->StockCages().GetStockCage(0)->Name(),
               TextProvider::GetText(QStringLiteral("Numbers")) + QStringLiteral(" 1-50"));
+}
+
+// Reading results aloud is off until the user turns it on, and stays as the user left it.
+TEST_F(SettingsTest, TheVoiceIsOffUntilTurnedOnAndKeepsItsStateOverARestart) {
+    RecordingSpeechOutput speech;
+    InterfaceSettings* settings = Open();
+    EXPECT_TRUE(settings->VoiceVisible());
+    EXPECT_FALSE(settings->ToggleVoice());
+    EXPECT_FALSE(App().VoiceEnabled());
+    settings->OnClickLabelVoice();
+    EXPECT_TRUE(settings->ToggleVoice());
+    EXPECT_EQ(Stored("settings/voice"), "yes");
+    services.reset();
+
+    const int preparesBefore = speech.prepares;
+    settings = Open();
+    EXPECT_TRUE(App().VoiceEnabled());
+    EXPECT_TRUE(settings->ToggleVoice());
+    EXPECT_GT(speech.prepares, preparesBefore);  // warmed up at the start
+    settings->SetToggleVoice(false);
+    EXPECT_EQ(Stored("settings/voice"), "no");
+    services.reset();
+
+    settings = Open();
+    EXPECT_FALSE(App().VoiceEnabled());
+    EXPECT_FALSE(settings->ToggleVoice());
+}
+
+// No engine (no output, or one that has none or loses it): the switch is hidden and cannot be
+// turned, and the stored choice stays as it was.
+TEST_F(SettingsTest, WithoutASpeechEngineTheVoiceSwitchIsHidden) {
+    InterfaceSettings* settings = Open({{"settings/voice", "yes"}});
+    EXPECT_FALSE(settings->VoiceVisible());
+    settings->OnClickLabelVoice();
+    EXPECT_EQ(Stored("settings/voice"), "yes");
+    services.reset();
+    {
+        RecordingSpeechOutput speech(false);
+        settings = Open();
+        EXPECT_FALSE(settings->VoiceVisible());
+        settings->SetToggleVoice(false);
+        EXPECT_EQ(Stored("settings/voice"), "yes");
+        speech.SetAvailable(true);
+        EXPECT_TRUE(settings->VoiceVisible());
+        speech.SetAvailable(false);
+        EXPECT_FALSE(settings->VoiceVisible());
+        services.reset();
+    }
 }
 
 // About opens from the settings and comes back to them; a build without the information

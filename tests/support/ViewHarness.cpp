@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "platform/BackKeyFilter.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
 #include "platform/Screen.h"
@@ -80,6 +81,8 @@ bool ViewHarness::Start(const QString& firstScene) {
     }
     Screen::SetSize(window->width(), window->height());
     ScreenCapture::SetWindow(window);
+    backKeys = std::make_unique<BackKeyFilter>();
+    window->installEventFilter(backKeys.get());
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) {
         return false;

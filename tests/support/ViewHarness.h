@@ -7,6 +7,7 @@
 #include "TempDataDir.h"
 #include "core/AppServices.h"
 
+class BackKeyFilter;
 class QQmlApplicationEngine;
 class QQmlNetworkAccessManagerFactory;
 class QQuickItem;
@@ -56,6 +57,8 @@ private:
     TempDataDir data;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    // Esc is the back key, as in the app.
+    std::unique_ptr<BackKeyFilter> backKeys;
     QQuickWindow* window = nullptr;
     QQmlNetworkAccessManagerFactory* networkFactory = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "RecordingSpeechOutput.h"
 #include "ViewHarness.h"
 #include "cages/Colors.h"
 #include "core/DrumvoltaApp.h"
@@ -149,6 +150,38 @@ TEST(SettingsView, TheSpeedTheSwitchAndTheBackgroundColourThroughTheScreen) {
               QLatin1Char('#') + chosen.toLower());
     view.SaveShot(QStringLiteral("settings-background-chosen"));
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+}
+
+// The voice switch shows only with a speech engine; its row and its switch store the choice,
+// and the screen still fits without scrolling.
+TEST(SettingsView, TheVoiceSwitchShowsOnlyWithAnEngine) {
+    for (const bool engine : {false, true}) {
+        SCOPED_TRACE(engine);
+        RecordingSpeechOutput speech(engine);
+        ViewHarness view;
+        ASSERT_TRUE(view.Start("Settings"));
+        Settle(view);
+        QQuickItem* toggle = Item(view, QStringLiteral("toggleVoice"));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->isVisible(), engine);
+        if (!engine) {
+            continue;
+        }
+        view.SaveShot(QStringLiteral("settings-voice"));
+        EXPECT_FALSE(toggle->property("checked").toBool());
+        PreferenceStore& store = *view.Services().Store();
+        ASSERT_TRUE(view.Click(QStringLiteral("toggleVoice")));
+        view.Frames(1);
+        EXPECT_EQ(store.GetString("settings/voice"), "yes");
+        EXPECT_TRUE(toggle->property("checked").toBool());
+        ASSERT_TRUE(view.Click(QStringLiteral("voiceLabel")));
+        view.Frames(1);
+        EXPECT_EQ(store.GetString("settings/voice"), "no");
+        EXPECT_FALSE(toggle->property("checked").toBool());
+        EXPECT_LE(SceneRect(Item(view, QStringLiteral("backgroundButton"))).bottom(),
+                  view.Window()->height());
+        EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+    }
 }
 
 }  // namespace
