@@ -1,23 +1,23 @@
 // The cage store over a realistic worst case: 100 cages of 500 balls, every field of every
-// ball different from its neighbours, so moving a cage down a slot rewrites nearly all of
-// its keys. The fixture store is built once per run and copied for each benchmark.
+// ball different from its neighbours, so moving a cage down a slot changes nearly all of its
+// keys. The fixture store is built once per run and copied for each benchmark.
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <climits>
 #include <QTemporaryDir>
 #include <memory>
 
-#include "audio/DrumvoltaAudioManager.h"
-#include "audio/DrumvoltaResultAudioElement.h"
+#include "BenchCages.h"
 #include "cages/UserCageManager.h"
 #include "core/DrumvoltaApp.h"
 #include "platform/PreferenceStore.h"
-#include "tools/PelmoraColorTools.h"
 
 namespace {
 
-constexpr int kCages = 100;
+using BenchCages::MakeFullCage;
+constexpr int kCages = BenchCages::kFullCages;
 constexpr int kBalls = UserCageManager::MAX_BALLS;
 
 QTemporaryDir& Folder() {
@@ -25,77 +25,17 @@ QTemporaryDir& Folder() {
     return folder;
 }
 
-// The audio manager, so that loading looks every sound up as the app does.
-void EnsureAudio() {
-    static std::unique_ptr<DrumvoltaAudioManager> audio = [] {
-        auto manager = std::make_unique<DrumvoltaAudioManager>();
-        manager->InitializeAudio();
-        return manager;
-    }();
-}
-
-// A full cage; `variant` changes every field of every ball.
-std::shared_ptr<UserCage> MakeCage(int variant) {
-    using Id = ResultTextAlignment::Id;
-    static const char* const kSounds[] = {"Tada", "Booo", "Shot", "Great", "Fun"};
-    UserCage::BallList balls;
-    balls.reserve(kBalls);
-    for (int j = 0; j < kBalls; ++j) {
-        const int v = variant + j;
-        balls.append(std::make_shared<UserCageBall>(
-            QStringLiteral("Ball %1 of %2").arg(j).arg(variant),
-            PelmoraColorTools::GetColor(v % 256, (v * 7) % 256, (v * 13) % 256),
-            QStringLiteral("/data/image-2024-06-11-10-00-00-%1-%2.png").arg(variant).arg(j),
-            DrumvoltaAudioManager::GetResultStockSoundByName(QString::fromLatin1(kSounds[v % 5])),
-            static_cast<Id>(v % 3), 1 + v % 4,
-            PelmoraColorTools::ColorToString(
-                PelmoraColorTools::GetColor((v * 3) % 256, 0, v % 256))));
-    }
-    OrderList order;
-    order.SetDefaultOrder(kBalls, QString());
-    order.ReorderList(variant % kBalls, (variant * 31 + 7) % kBalls);
-    return std::make_shared<UserCage>(QStringLiteral("Cage %1").arg(variant), std::move(balls),
-                                      QString(), QStringLiteral("FF8800"), order);
-}
-
-// A closed store of kCages full cages, built on first use.
-QString FixtureStore() {
-    static const QString path = [] {
-        EnsureAudio();
-        const QString file = Folder().filePath(QStringLiteral("fixture.db"));
-        auto store = PreferenceStore::Open(file);
-        if (!store) {
-            return QString();
-        }
-        PreferenceStore::SetInstance(store.get());
-        {
-            UserCageManager manager(store.get());
-            manager.InitializeUserCageManager();
-            for (int c = 0; c < kCages; ++c) {
-                if (!manager.AddNewCage(MakeCage(c))) {
-                    PreferenceStore::SetInstance(nullptr);
-                    return QString();
-                }
-            }
-        }
-        PreferenceStore::SetInstance(nullptr);
-        return file;
-    }();
-    return path;
-}
-
 // A private copy of the fixture, opened as the app's store, with a loaded cage store.
 class CageStoreCopy {
 public:
     explicit CageStoreCopy(const QString& name) {
-        EnsureAudio();
-        const QString fixture = FixtureStore();
+        const QString fixture = BenchCages::FullCagesStore();
         const QString path = Folder().filePath(name);
         QFile::remove(path);
         if (fixture.isEmpty() || !QFile::copy(fixture, path)) {
             return;
         }
-        store = PreferenceStore::Open(path);
+        store = PreferenceStore::Open(path, nullptr, UserCageManager::StoreKeyGroups());
         if (!store) {
             return;
         }
@@ -109,6 +49,8 @@ public:
     }
     bool Ok() const { return manager && manager->GetNumCages() == kCages; }
 
+    // Loading looks every sound up as the app does.
+    BenchCages::AudioGuard audio;
     std::unique_ptr<PreferenceStore> store;
     std::unique_ptr<UserCageManager> manager;
 };
@@ -121,7 +63,7 @@ void BM_SaveFullCage(benchmark::State& state) {
     }
     // Two prepared cages whose every field differs, alternated, so each save rewrites all
     // 3,500 keys of the slot.
-    const std::shared_ptr<UserCage> cages[] = {MakeCage(1000), MakeCage(1001)};
+    const std::shared_ptr<UserCage> cages[] = {MakeFullCage(1000), MakeFullCage(1001)};
     int round = 0;
     for (auto _ : state) {
         if (!copy.manager->Save(50, cages[++round % 2])) {
@@ -139,9 +81,24 @@ void BM_LoadCages100x500(benchmark::State& state) {
         state.SkipWithError("fixture store missing");
         return;
     }
+    // Every cage read from a store just opened: the file's keys, the records and the balls.
+    const QString path = copy.store->Path();
     for (auto _ : state) {
+        state.PauseTiming();
+        copy.manager.reset();
+        PreferenceStore::SetInstance(nullptr);
+        copy.store.reset();
+        state.ResumeTiming();
+        copy.store = PreferenceStore::Open(path, nullptr, UserCageManager::StoreKeyGroups());
+        PreferenceStore::SetInstance(copy.store.get());
+        copy.manager = std::make_unique<UserCageManager>(copy.store.get());
         copy.manager->InitializeUserCageManager();
-        if (copy.manager->GetNumCages() != kCages) {
+        int balls = 0;
+        for (int i = 0; i < copy.manager->GetNumCages(); ++i) {
+            const std::shared_ptr<UserCage> cage = copy.manager->GetCage(i);
+            balls += cage ? cage->GetNumberOfBalls() : 0;
+        }
+        if (balls != kCages * kBalls) {
             state.SkipWithError("load failed");
             break;
         }
@@ -165,7 +122,7 @@ void BM_DeleteFirstOf100(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        const bool ok = copy.manager->AddNewCage(MakeCage(added++));
+        const bool ok = copy.manager->AddNewCage(MakeFullCage(added++));
         state.ResumeTiming();
         if (!ok) {
             state.SkipWithError("re-adding failed");
@@ -174,6 +131,62 @@ void BM_DeleteFirstOf100(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeleteFirstOf100)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The anchor: the same delete written key by key, as a store without key moves does it:
+// each later cage's keys written over the slot before it, then the last slot's keys deleted,
+// in one transaction.
+void BM_DeleteFirstOf100KeyByKey(benchmark::State& state) {
+    CageStoreCopy copy(QStringLiteral("delete-keys.db"));
+    if (!copy.Ok()) {
+        state.SkipWithError("fixture store missing");
+        return;
+    }
+    PreferenceStore& store = *copy.store;
+    int added = kCages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QStringList> slotKeys(kCages);
+        for (const QString& key : store.Keys()) {
+            if (key.startsWith(QLatin1String("cages/"))) {
+                slotKeys[key.section(QLatin1Char('/'), 1, 1).toInt()].append(key);
+            }
+        }
+        state.ResumeTiming();
+        PreferenceStore::Transaction transaction(store);
+        for (int slot = 0; slot + 1 < kCages; ++slot) {
+            const QString from = UserCageManager::CageKey(slot + 1, QLatin1String(""));
+            const QString to = UserCageManager::CageKey(slot, QLatin1String(""));
+            for (const QString& key : std::as_const(slotKeys[slot + 1])) {
+                const QString target = to + key.mid(from.size());
+                const int number = store.GetInt(key, INT_MIN);
+                if (number != INT_MIN) {
+                    store.SetInt(target, number);
+                } else {
+                    store.SetString(target, store.GetString(key));
+                }
+            }
+        }
+        for (const QString& key : std::as_const(slotKeys[kCages - 1])) {
+            store.DeleteKey(key);
+        }
+        OrderList order = copy.manager->CageOrder();
+        order.DeleteItem(0, QString(UserCageManager::ROUTE_ORDER));
+        if (!transaction.Commit()) {
+            state.SkipWithError("delete failed");
+            break;
+        }
+        state.PauseTiming();
+        copy.manager->InitializeUserCageManager();
+        const bool ok = copy.manager->GetNumCages() == kCages - 1 &&
+                        copy.manager->AddNewCage(MakeFullCage(added++));
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("re-adding failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DeleteFirstOf100KeyByKey)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_EditBallText(benchmark::State& state) {
     CageStoreCopy copy(QStringLiteral("edit.db"));

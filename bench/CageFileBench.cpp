@@ -104,20 +104,55 @@ void ResetPeakMemory() {
     }
 }
 
+// As the cage options share a cage: the file written on the worker while the main thread
+// runs its frames back to back, until the routine answers. The peak memory is what the export
+// added over what the process held before it (the goal is at most 1.2 times the file).
 void BM_ExportCage500Pictures(benchmark::State& state) {
     Fixture& f = Shared();
     Files::SetDataFolder(f.data.path());
+    FrameLoop* loop = FrameLoop::Instance();
+    std::unique_ptr<FrameLoop> ownLoop;
+    if (!loop) {
+        ownLoop = std::make_unique<FrameLoop>();
+        loop = ownLoop.get();
+    }
     qint64 bytes = 0;
+    double longestFrameMs = 0.0;
+    double peakExtraBytes = 0.0;
     for (auto _ : state) {
-        const QString path = UserCageImporterExporter().CreateSharedCageFile(f.cage);
-        benchmark::DoNotOptimize(path);
+        ResetPeakMemory();
+        const qint64 before = StatusBytes("VmRSS:");
+        QString path;
+        bool done = false;
+        {
+            RoutineHost host;
+            host.StartRoutine(UserCageImporterExporter().WriteSharedCageFile(
+                f.cage, {}, [&](const QString& written, UserCageImporterExporter::ExportError) {
+                    path = written;
+                    done = true;
+                }));
+            QElapsedTimer frame;
+            while (!done) {
+                frame.start();
+                loop->Tick(1.0 / 60.0);
+                longestFrameMs = std::max(longestFrameMs, double(frame.nsecsElapsed()) / 1e6);
+            }
+        }
+        peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
+        if (path.isEmpty()) {
+            state.SkipWithError("the export wrote no file");
+            return;
+        }
         bytes = Files::Size(path);
         f.exported = path;
     }
     state.counters["file_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["peak_extra_MB"] = peakExtraBytes / (1024.0 * 1024.0);
+    state.counters["peak_per_file_size"] = peakExtraBytes / double(std::max<qint64>(bytes, 1));
+    state.counters["longest_frame_ms"] = longestFrameMs;
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_ExportCage500Pictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportCage500Pictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ImportCage500Pictures(benchmark::State& state) {
     Fixture& f = Shared();

@@ -1,5 +1,6 @@
 #include "audio/PelmoraAudioManager.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <algorithm>
 
@@ -362,6 +363,45 @@ bool WriteGalleryEntry(PreferenceStore& store, int entry, const GalleryEntry& va
                values.filename);
 }
 
+bool HasAnyGalleryKey(const PreferenceStore& store, int entry) {
+    for (const QString& field :
+         {PelmoraAudioManager::GALLERY_ID, PelmoraAudioManager::GALLERY_FRIENDLY_NAME,
+          PelmoraAudioManager::GALLERY_FILENAME}) {
+        if (store.HasKey(PelmoraAudioManager::GetGalleryKey(entry, field))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Makes entries 0..n-1 exactly `sounds`, in order, and deletes the entries after them up to
+// the first entry without any key. The registry, not the stored entry numbers, is what
+// counts: entries skipped at start (empty values) would otherwise shift every number after
+// them. Writes of unchanged values cost nothing, so this is cheap for a long gallery. Run
+// inside a transaction.
+bool WriteGallery(PreferenceStore& store, const AudioElementList& sounds) {
+    const int count = static_cast<int>(sounds.size());
+    for (int entry = 0; entry < count; ++entry) {
+        const AudioElement& sound = *sounds.at(entry);
+        if (!WriteGalleryEntry(store, entry,
+                               {sound.Id(), sound.FriendlyName(), sound.Filename()})) {
+            return false;
+        }
+    }
+    // Keys left behind the first gap are deleted once they come next, before any start can
+    // read them as entries.
+    for (int entry = count; HasAnyGalleryKey(store, entry); ++entry) {
+        for (const QString& field :
+             {PelmoraAudioManager::GALLERY_ID, PelmoraAudioManager::GALLERY_FRIENDLY_NAME,
+              PelmoraAudioManager::GALLERY_FILENAME}) {
+            if (!store.DeleteKey(PelmoraAudioManager::GetGalleryKey(entry, field))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioElement> PelmoraAudioManager::AddNewSoundToExternalGallery(
@@ -387,12 +427,12 @@ bool PelmoraAudioManager::AddSoundToExternalGallery(const std::shared_ptr<AudioE
                            << "is not added";
         return false;
     }
-    const int entry = static_cast<int>(GetExternalGallery().size());
+    AudioElementList gallery = GetExternalGallery();
+    gallery.append(element);
 
     // The entry and the raised count land in one commit, or neither does.
     PreferenceStore::Transaction transaction(*store);
-    bool written = WriteGalleryEntry(
-        *store, entry, {element->Id(), element->FriendlyName(), element->Filename()});
+    bool written = WriteGallery(*store, gallery);
     if (written) {
         if (PelmoraApp* app = PelmoraApp::Instance()) {
             app->SetNumExternalAddedSounds(app->NumExternalAddedSounds() + 1);
@@ -405,6 +445,13 @@ bool PelmoraAudioManager::AddSoundToExternalGallery(const std::shared_ptr<AudioE
         return false;
     }
     RegisterAudioElement(element);
+    // Within a larger group that is rolled back, the sound was never added.
+    const QPointer<PelmoraAudioManager> self(this);
+    store->OnRollBack([self, element] {
+        if (self) {
+            self->audioCollection.removeAll(element);
+        }
+    });
     return true;
 }
 
@@ -414,41 +461,42 @@ bool PelmoraAudioManager::RemoveSoundFromExternalGallery(const QString& soundId)
         qCWarning(lcAudio) << "no preference store; the sound" << soundId << "is not removed";
         return false;
     }
-    int found = -1;
-    for (int entry = 0;; ++entry) {
-        const std::optional<GalleryEntry> values = ReadGalleryEntry(*store, entry);
-        if (!values) {
-            break;
-        }
-        if (values->id == soundId) {
-            found = entry;
-            break;
+    const AudioElementList gallery = GetExternalGallery();
+    AudioElementList remaining;
+    for (const std::shared_ptr<AudioElement>& element : gallery) {
+        if (element->Id() != soundId) {
+            remaining.append(element);
         }
     }
-    if (found < 0) {
+    if (remaining.size() == gallery.size()) {
         return false;
     }
 
-    // Shifting the later entries down is one commit: a crash never leaves a half-shifted
-    // gallery with a sound listed twice or lost.
-    const int count = static_cast<int>(GetExternalGallery().size());
+    // The whole gallery is one commit: a crash never leaves a half-shifted gallery with a
+    // sound listed twice or lost.
     PreferenceStore::Transaction transaction(*store);
-    bool ok = true;
-    int last = found;
-    for (int entry = found; ok && entry <= count - 2; ++entry) {
-        const std::optional<GalleryEntry> next = ReadGalleryEntry(*store, entry + 1);
-        ok = next && WriteGalleryEntry(*store, entry, *next);
-        last = entry + 1;
-    }
-    for (const QString& field : {GALLERY_ID, GALLERY_FRIENDLY_NAME, GALLERY_FILENAME}) {
-        ok = ok && store->DeleteKey(GetGalleryKey(last, field));
-    }
-    if (!ok || !transaction.IsOk() || !transaction.Commit()) {
+    if (!WriteGallery(*store, remaining) || !transaction.IsOk() || !transaction.Commit()) {
         qCWarning(lcAudio) << "the sound" << soundId << "could not be removed from the gallery";
         return false;
     }
+    QList<std::pair<qsizetype, std::shared_ptr<AudioElement>>> removed;
+    for (qsizetype i = 0; i < audioCollection.size(); ++i) {
+        if (audioCollection.at(i)->Id() == soundId) {
+            removed.append({i, audioCollection.at(i)});
+        }
+    }
     audioCollection.removeIf([&soundId](const std::shared_ptr<AudioElement>& element) {
         return element->Id() == soundId;
+    });
+    // Within a larger group that is rolled back, the sound comes back where it was.
+    const QPointer<PelmoraAudioManager> self(this);
+    store->OnRollBack([self, removed] {
+        if (!self) {
+            return;
+        }
+        for (const auto& [index, element] : removed) {
+            self->audioCollection.insert(std::min(index, self->audioCollection.size()), element);
+        }
     });
     return true;
 }

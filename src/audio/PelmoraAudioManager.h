@@ -92,6 +92,7 @@ public:
     // when it is no user sound or the entry could not be stored.
     bool AddSoundToExternalGallery(const std::shared_ptr<AudioElement>& element);
     // False when the id is not in the gallery (nothing changes then) or the store failed.
+    // Adding and removing rewrite the stored gallery from the registry in one commit.
     bool RemoveSoundFromExternalGallery(const QString& soundId);
     AudioElementList GetExternalGallery() const;
     void RegisterSoundsFromExternalGallery();

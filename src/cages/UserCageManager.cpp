@@ -75,6 +75,10 @@ QString UserCageManager::BallKey(int cageIndex, int ballIndex, QLatin1String fie
     return BallPrefix(cageIndex, ballIndex) + field;
 }
 
+QString UserCageManager::StoreKeyGroups() {
+    return QLatin1String("cages/*/balls/");
+}
+
 namespace {
 
 // The slot (or ball index) written in a key: decimal digits without padding.
@@ -267,21 +271,17 @@ void UserCageManager::LoadCages() {
         cageOrder = OrderList();
         return;
     }
-    // Orders that do not fit are written back; all of them land together or not at all.
-    PreferenceStore::Transaction transaction(*preferences);
+    // Only the slots are counted now; each cage is read when it is first asked for.
     for (int slot = 0; preferences->HasKey(CageKey(slot, FIELD_NAME)); ++slot) {
-        cages.append(ReadCage(*preferences, slot, true));
+        cages.append(nullptr);
     }
+    // A cage order that does not fit is written back.
     cageOrder.LoadFromStore(GetNumCages(), ROUTE_ORDER);
-    if (!transaction.Commit()) {
-        // The records hold the default orders a later load computes again; only the repair
-        // of the stored texts is lost.
-        qCWarning(lcCages) << "could not write back the repaired cage orders";
-    }
 }
 
 std::shared_ptr<UserCage> UserCageManager::ReadCage(const PreferenceStore& store, int slot,
                                                     bool writeBackOrder) const {
+    // A ball order that does not fit is written back as the cage is read.
     const QString cagePrefix = CagePrefix(slot);
     const QString name = store.GetString(cagePrefix + FIELD_NAME, QString());
     const QString colorText = store.GetString(cagePrefix + FIELD_COLOR, QString());
@@ -336,20 +336,6 @@ void UserCageManager::DeleteBallKeys(PreferenceStore& store, int slot, int ballI
     }
 }
 
-void UserCageManager::Clear(PreferenceStore& store, int slot) {
-    const int storedBalls = StoredBallCount(store, slot);
-    if (!store.HasKey(CageKey(slot, FIELD_NAME))) {
-        return;
-    }
-    const QString prefix = CagePrefix(slot);
-    for (QLatin1String field : {FIELD_NAME, FIELD_COLOR, FIELD_ORDER, FIELD_PICTURE}) {
-        store.DeleteKey(prefix + field);
-    }
-    for (int j = 0; j < storedBalls; ++j) {
-        DeleteBallKeys(store, slot, j);
-    }
-}
-
 void UserCageManager::WriteSlot(PreferenceStore& store, int slot, const UserCage& cage) {
     // The same end state as clearing the slot and writing it afresh, but keys that keep
     // their value are not rewritten: moving cages down a slot then costs only what differs.
@@ -390,7 +376,15 @@ std::shared_ptr<UserCage> UserCageManager::GetCage(int index) const {
             << QStringLiteral("Cage out of bounds: %1 (only %2)").arg(index).arg(GetNumCages());
         return nullptr;
     }
-    return cages.at(index);
+    std::shared_ptr<UserCage>& cage = cages[index];
+    if (!cage) {
+        if (!preferences) {
+            qCWarning(lcCages) << "no preference store: cage" << index << "cannot be read";
+            return nullptr;
+        }
+        cage = ReadCage(*preferences, index, true);
+    }
+    return cage;
 }
 
 int UserCageManager::GetCageIndexAtOrderedPosition(int position) const {
@@ -468,11 +462,17 @@ bool UserCageManager::Delete(int cageIndex) {
     const int last = GetNumCages() - 1;
     OrderList order = cageOrder;
     {
+        // Each later cage moves down with one step of the store: its keys are renamed as
+        // they are, and the first move replaces the deleted cage's keys.
         PreferenceStore::Transaction transaction(*preferences);
-        for (int slot = cageIndex; slot < last; ++slot) {
-            WriteSlot(*preferences, slot, *cages.at(slot + 1));
+        if (cageIndex == last) {
+            preferences->RemovePrefix(CagePrefix(last));
         }
-        Clear(*preferences, last);
+        for (int slot = cageIndex; slot < last; ++slot) {
+            if (!preferences->MovePrefix(CagePrefix(slot + 1), CagePrefix(slot))) {
+                break;
+            }
+        }
         order.DeleteItem(cageIndex, ROUTE_ORDER);
         if (!transaction.Commit()) {
             qCWarning(lcCages) << "deleting cage" << cageIndex << "failed; the store is unchanged";
@@ -513,7 +513,11 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
     }
     const QString newId = newAudioElement ? newAudioElement->Id() : QString();
     for (int i = 0; i < GetNumCages(); ++i) {
-        const UserCage::BallList& balls = cages.at(i)->Balls();
+        const std::shared_ptr<UserCage> cage = GetCage(i);
+        if (!cage) {
+            continue;
+        }
+        const UserCage::BallList& balls = cage->Balls();
         for (int j = 0; j < balls.size(); ++j) {
             const std::shared_ptr<UserCageBall>& ball = balls.at(j);
             if (!ball || !ball->ResultSound() || ball->ResultSound()->Id() != oldId) {
@@ -532,6 +536,14 @@ bool UserCageManager::ReplaceSound(const QString& oldId,
             r.ball->SetResultSound(r.before);
         }
         return false;
+    }
+    if (preferences && !replaced.isEmpty()) {
+        // Within a larger group that is rolled back, the balls keep their sound after all.
+        preferences->OnRollBack([replaced] {
+            for (const Replaced& r : replaced) {
+                r.ball->SetResultSound(r.before);
+            }
+        });
     }
     return true;
 }

@@ -58,7 +58,12 @@ public:
     static QString CageKey(int cageIndex, QLatin1String field);
     static QString BallKey(int cageIndex, int ballIndex, QLatin1String field);
 
-    // Forgets everything and loads every stored cage.
+    // The preference store's key groups for the cages (see PreferenceStore::Open): the balls
+    // of a cage are read from the file when that cage is first read.
+    static QString StoreKeyGroups();
+
+    // Forgets everything and finds the stored cages; each is read from the store when it
+    // is first asked for.
     void InitializeUserCageManager();
 
     // After a damaged store came back in part: loading stops at the first missing name or
@@ -69,7 +74,8 @@ public:
     static int RepairSalvagedSlots(PreferenceStore& store);
 
     int GetNumCages() const { return static_cast<int>(cages.size()); }
-    // None, with an error line, for an index that holds no cage.
+    // None, with an error line, for an index that holds no cage. The first call for a cage
+    // reads it from the store.
     std::shared_ptr<UserCage> GetCage(int index) const;
     int GetCageIndexAtOrderedPosition(int position) const;
     const OrderList& CageOrder() const { return cageOrder; }
@@ -112,8 +118,6 @@ private:
     // Leaves slot `slot` holding exactly the keys a save of `cage` writes. Run inside a
     // transaction.
     void WriteSlot(PreferenceStore& store, int slot, const UserCage& cage);
-    // Removes every key of the slot. Run inside a transaction.
-    void Clear(PreferenceStore& store, int slot);
     // The number of balls whose text keys a clear of `slot` would follow (0 without a name).
     int StoredBallCount(const PreferenceStore& store, int slot) const;
     void DeleteBallKeys(PreferenceStore& store, int slot, int ballIndex);
@@ -132,6 +136,7 @@ private:
 
     PreferenceStore* preferences;
     bool duplicate = false;
-    QList<std::shared_ptr<UserCage>> cages;
+    // One per slot; none for a cage not read yet.
+    mutable QList<std::shared_ptr<UserCage>> cages;
     OrderList cageOrder;
 };

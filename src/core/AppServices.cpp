@@ -35,7 +35,8 @@ AppServices::AppServices(const Options& options) {
     }
 
     PreferenceStore::OpenResult opened;
-    store = PreferenceStore::Open(Files::InDataFolder(StoreFileName()), &opened);
+    store = PreferenceStore::Open(Files::InDataFolder(StoreFileName()), &opened,
+                                  UserCageManager::StoreKeyGroups());
     storeFailure = opened.failure;
     if (!store) {
         qCCritical(lcApp) << "the preference store cannot be opened:" << opened.error;

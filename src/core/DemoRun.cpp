@@ -8,7 +8,11 @@
 #include "core/InterfaceStart.h"
 #include "core/PelmoraApp.h"
 #include "core/Scenes.h"
+#include "audio/OverlayChooseSoundController.h"
+#include "cages/Colors.h"
+#include "editing/BallListItem.h"
 #include "editing/InterfaceCages.h"
+#include "editing/InterfaceEditBall.h"
 #include "editing/InterfaceEditCage.h"
 #include "editing/InterfaceFastCage.h"
 #include "editing/InterfaceStockCageList.h"
@@ -144,6 +148,50 @@ Routine DemoRun::EditLastCage() {
         return !editor || !editor->GetPictureSelectorController()->IsBusy();
     });
     co_await Shot(QStringLiteral("editcage-picture"));
+    co_await EditFirstBall();
+}
+
+Routine DemoRun::EditFirstBall() {
+    InterfaceEditCage* cageEditor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+    if (!cageEditor || cageEditor->BallListItems().isEmpty()) {
+        co_return;
+    }
+    cageEditor->BallListItems().constFirst()->ClickEdit();
+    co_await WaitUntil([] {
+        InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL);
+        return editor && editor->HasStarted();
+    });
+    if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL)) {
+        // A prize of its own: its text, colours and place in the result.
+        editor->SetInputText(QStringLiteral("Free coffee"));
+        editor->AcceptBallColor(Colors::GetBallColors().value(20, Color::White()));
+        editor->AcceptTextColor(Color::White());
+        editor->OnAlignmentBottom();
+    }
+    co_await Shot(QStringLiteral("editball"));
+
+    if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL)) {
+        editor->OnClickSelectSound();
+    }
+    co_await Shot(QStringLiteral("editball-sound"));
+    if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL);
+        editor && editor->SoundChooser()) {
+        editor->SoundChooser()->TabController()->OnTabClick(
+            OverlayChooseSoundController::TAB_INDEX_EXTERNAL);
+    }
+    co_await Shot(QStringLiteral("editball-sound-user"));
+    if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL);
+        editor && editor->SoundChooser()) {
+        editor->SoundChooser()->TabController()->OnClickBack();
+    }
+    co_await NextFrame();
+    if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL)) {
+        editor->OnClickSave();
+    }
+    co_await WaitUntil([] {
+        InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
+        return editor && editor->HasStarted();
+    });
 }
 
 Routine DemoRun::Walk() {

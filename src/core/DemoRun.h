@@ -28,6 +28,8 @@ private:
     Routine Shot(const QString& name);
     // The cage editor on the last cage, and a photo framed for its picture.
     Routine EditLastCage();
+    // The first ball of the cage editor in the ball editor, with the sound chooser.
+    Routine EditFirstBall();
     // A photo-like picture to frame, written to a folder of the demo's own.
     QString WriteDemoPhoto();
     Routine FastCages();

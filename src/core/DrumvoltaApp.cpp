@@ -10,6 +10,7 @@
 #include "files/UserCageImporterExporter.h"
 #include "core/Scenes.h"
 #include "device/PelmoraToolsPlugin.h"
+#include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -67,11 +68,14 @@ void DrumvoltaApp::FirstTimeSpecificInitialization() {
     if (UserCageManager* cages = UserCageManager::Instance()) {
         cages->InitializeUserCageManager();
         // What an import killed half-way left behind, now that the stored cages are known.
-        QList<std::shared_ptr<UserCage>> stored;
-        for (int i = 0; i < cages->GetNumCages(); ++i) {
-            stored.append(cages->GetCage(i));
+        // Only then are the cages read: otherwise each is read when first needed.
+        if (!Files::FilesIn(UserCageImporterExporter::StagingFolder()).isEmpty()) {
+            QList<std::shared_ptr<UserCage>> stored;
+            for (int i = 0; i < cages->GetNumCages(); ++i) {
+                stored.append(cages->GetCage(i));
+            }
+            UserCageImporterExporter::CleanUpStagingFolder(stored);
         }
-        UserCageImporterExporter::CleanUpStagingFolder(stored);
     }
     if (FileOpenHelper* files = FileOpenHelper::Instance()) {
         files->SetOpenUrlCallback([this](const QString& url) { OnOpenWithUrl(url); });

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 
 // A small vector icon drawn on a 24-unit grid and scaled to `size`: "back", "close", "add",
-// "minus", "check", "chevron", "play", "heart", "settings", "more", "drag". An unknown name draws
-// nothing.
+// "minus", "check", "chevron", "play", "heart", "settings", "more", "drag", "trash", "lock",
+// "sound". An unknown name draws nothing.
 Item {
     id: root
 
@@ -22,6 +22,11 @@ Item {
         "check": { d: "M5 12.5 L10 17.5 L19 7", fill: false },
         "chevron": { d: "M9.5 5.5 L16 12 L9.5 18.5", fill: false },
         "drag": { d: "M5 8 H19 M5 12 H19 M5 16 H19", fill: false },
+        "trash": { d: "M4.5 7 H19.5 M9.5 7 V4.5 H14.5 V7 M6.5 7 L7.5 20 H16.5 L17.5 7 "
+                      + "M10.3 10.5 V16.5 M13.7 10.5 V16.5", fill: false },
+        "lock": { d: "M6.5 11 H17.5 V20 H6.5 Z M9 11 V8 A3 3 0 0 1 15 8 V11", fill: false },
+        "sound": { d: "M4 9.5 H8 L13 5.5 V18.5 L8 14.5 H4 Z M16 9 A4 4 0 0 1 16 15 "
+                      + "M18.5 6.5 A7.5 7.5 0 0 1 18.5 17.5", fill: false },
         "play": { d: "M8 4.8 L19.5 12 L8 19.2 Z", fill: true },
         "heart": { d: "M12 20.5 C7.5 17 3 13.4 3 8.9 C3 6 5.2 3.8 7.9 3.8 C9.6 3.8 11.1 4.7 12 6.1 "
                       + "C12.9 4.7 14.4 3.8 16.1 3.8 C18.8 3.8 21 6 21 8.9 C21 13.4 16.5 17 12 20.5 Z",

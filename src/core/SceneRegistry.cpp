@@ -3,6 +3,7 @@
 #include "core/InterfaceStart.h"
 #include "core/Scenes.h"
 #include "editing/InterfaceCages.h"
+#include "editing/InterfaceEditBall.h"
 #include "editing/InterfaceEditCage.h"
 #include "editing/InterfaceFastCage.h"
 #include "editing/InterfaceStockCageList.h"
@@ -27,6 +28,8 @@ void RegisterAppScenes(SceneManager& scenes, FrameLoop& loop) {
                     View("editing/CageListView.qml"));
     scenes.Register(Scenes::EDITCAGE, [] { return new InterfaceEditCage(); },
                     View("editing/EditCageView.qml"));
+    scenes.Register(Scenes::EDITBALL, [] { return new InterfaceEditBall(); },
+                    View("editing/EditBallView.qml"));
     scenes.Register(Scenes::FASTCAGE, [] { return new InterfaceFastCage(); },
                     View("editing/FastCageView.qml"));
     scenes.Register(Scenes::STOCKCAGELIST, [] { return new InterfaceStockCageList(); },

@@ -1,6 +1,7 @@
 #include "editing/CageSlotController.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "cages/UserCage.h"
 #include "platform/SpriteImageProvider.h"
@@ -16,6 +17,44 @@ CageSlotController::~CageSlotController() {
 }
 
 void CageSlotController::Initialize(const std::shared_ptr<UserCage>& cage) {
+    source = nullptr;
+    Fill(cage, true);
+}
+
+void CageSlotController::InitializeOnDemand(CageSource cageSource) {
+    source = std::move(cageSource);
+    emit contentChanged();
+}
+
+void CageSlotController::FillOnDemand() const {
+    if (source) {
+        // Once: a cage that is gone leaves the slot as it was.
+        const CageSource once = std::exchange(source, nullptr);
+        const_cast<CageSlotController*>(this)->Fill(once(), false);
+    }
+}
+
+QString CageSlotController::TextName() const {
+    FillOnDemand();
+    return textName;
+}
+
+QString CageSlotController::TextNumBalls() const {
+    FillOnDemand();
+    return textNumBalls;
+}
+
+QColor CageSlotController::CageColor() const {
+    FillOnDemand();
+    return cageColor;
+}
+
+QUrl CageSlotController::Picture() const {
+    FillOnDemand();
+    return picture;
+}
+
+void CageSlotController::Fill(const std::shared_ptr<UserCage>& cage, bool notify) {
     if (!cage) {
         return;
     }
@@ -43,7 +82,9 @@ void CageSlotController::Initialize(const std::shared_ptr<UserCage>& cage) {
             picture = SpriteImageProvider::Url(id);
         }
     }
-    emit contentChanged();
+    if (notify) {
+        emit contentChanged();
+    }
 }
 
 void CageSlotController::ShowLoad() {

@@ -34,6 +34,11 @@ public:
 
     // The cage's name and "x {0}" with its balls, copies included.
     void Initialize(const std::shared_ptr<UserCage>& cage);
+    // The same, with the cage asked for only when its name, count, colour or picture is
+    // first read: a list view reads them for the rows it shows, so a long list reads only
+    // the cages on the screen.
+    using CageSource = std::function<std::shared_ptr<UserCage>()>;
+    void InitializeOnDemand(CageSource source);
     void ShowLoad();
     void ShowAdd();
     void ShowNothing();
@@ -47,10 +52,10 @@ public:
     void SetAddImagesVisible(bool visible);
     void SetDragHandlerVisible(bool visible);
 
-    QString TextName() const { return textName; }
-    QString TextNumBalls() const { return textNumBalls; }
-    QColor CageColor() const { return cageColor; }
-    QUrl Picture() const { return picture; }
+    QString TextName() const;
+    QString TextNumBalls() const;
+    QColor CageColor() const;
+    QUrl Picture() const;
     bool LoadVisible() const { return loadVisible; }
     bool AddVisible() const { return addVisible; }
     bool AddImagesVisible() const { return addImagesVisible; }
@@ -62,12 +67,18 @@ signals:
 
 private:
     void SetParts(bool load, bool add);
+    // Takes the content from the cage; with `notify`, tells the view.
+    void Fill(const std::shared_ptr<UserCage>& cage, bool notify);
+    // Reads the cage of an on-demand slot, once.
+    void FillOnDemand() const;
 
-    QString textName;
-    QString textNumBalls;
-    QColor cageColor = Qt::white;
-    QUrl picture;
-    QString pictureId;  // the picture's name in the image provider, while registered
+    // The content, read on demand: filled in from const readers.
+    mutable CageSource source;
+    mutable QString textName;
+    mutable QString textNumBalls;
+    mutable QColor cageColor = Qt::white;
+    mutable QUrl picture;
+    mutable QString pictureId;  // the picture's name in the image provider, while registered
     bool loadVisible = false;
     bool addVisible = false;
     bool addImagesVisible = true;

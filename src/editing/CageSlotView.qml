@@ -54,6 +54,11 @@ Item {
         }
     }
 
+    CardShadow {
+        source: card
+        elevation: root.pressedLook ? 10 : 2
+    }
+
     Rectangle {
         // The stored cage.
         id: card
@@ -64,11 +69,6 @@ Item {
         color: Theme.surface
         border.width: 1
         border.color: Theme.divider
-
-        layer.enabled: true
-        layer.effect: ElevationEffect {
-            elevation: root.pressedLook ? 10 : 2
-        }
 
         Ripple {
             width: parent.width

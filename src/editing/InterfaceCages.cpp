@@ -66,11 +66,13 @@ void InterfaceCages::Start() {
 void InterfaceCages::LoadCages() {
     const UserCageManager* store = UserCageManager::Instance();
     const int n = int(cageSlotControllers.size()) - 1;
-    for (int i = 0; i < n; ++i) {
-        if (const std::shared_ptr<UserCage> cage = store ? store->GetCage(i) : nullptr) {
-            cageSlotControllers.at(i)->Initialize(cage);
-            cageSlotControllers.at(i)->ShowLoad();
-        }
+    for (int i = 0; i < n && store; ++i) {
+        // Each cage is read when its row is first shown.
+        cageSlotControllers.at(i)->InitializeOnDemand([i] {
+            const UserCageManager* cages = UserCageManager::Instance();
+            return cages ? cages->GetCage(i) : nullptr;
+        });
+        cageSlotControllers.at(i)->ShowLoad();
     }
     cageSlotControllers.at(n)->ShowAdd();
     if (store) {

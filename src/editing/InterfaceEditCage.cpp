@@ -34,11 +34,6 @@ int InterfaceEditCage::CageIndex() const {
     return app ? app->LastSelectedCageIndex() : 0;
 }
 
-bool InterfaceEditCage::BallEditorExists() {
-    const SceneManager* scenes = SceneManager::Instance();
-    return scenes && scenes->IsRegistered(Scenes::EDITBALL);
-}
-
 QColor InterfaceEditCage::BackgroundQColor() const {
     const DrumvoltaApp* app = DrumvoltaApp::Instance();
     const Color c = app ? app->BackgroundColor()
@@ -131,9 +126,8 @@ void InterfaceEditCage::ArrangeRows() {
 
 void InterfaceEditCage::AdjustControls() {
     const int rows = int(ballListItems.size());
-    const bool edit = BallEditorExists();
     for (BallListItem* row : ballListItems) {
-        row->SetControls(rows > MIN_BALLS, edit);
+        row->SetControls(rows > MIN_BALLS, true);
     }
     const bool ok = rows > 0;
     if (okEnabled != ok) {
@@ -174,7 +168,8 @@ bool InterfaceEditCage::SaveCage() {
 
 void InterfaceEditCage::AddBall() {
     const std::shared_ptr<UserCage> cage = Cage();
-    if (!cage || !addButton->IsVisible() || cage->GetNumberOfBalls() >= MAX_BALLS) {
+    // A second tap before the ball editor comes adds nothing more.
+    if (leaving || !cage || !addButton->IsVisible() || cage->GetNumberOfBalls() >= MAX_BALLS) {
         return;
     }
     const int index = cage->GetNumberOfBalls();
@@ -184,20 +179,8 @@ void InterfaceEditCage::AddBall() {
     cage->AddBall(ball);
     // The whole cage, so that the stored order holds the new ball too.
     SaveCage();
-    if (BallEditorExists()) {
-        OnEditBall(index, true);
-        return;
-    }
-    // Until the ball editor exists, the new ball waits in the list.
-    AddBallListItem(*ball);
-    ArrangeRows();
-    AdjustControls();
-    const int items = std::min(int(ballListItems.size()) + 1, MAX_BALLS);
-    topDragScrollHelper->UpdateItemCount(items, 1);
-    bottomDragScrollHelper->UpdateItemCount(items, 1);
-    ballCounterController->UpdateNumberOfBalls(int(ballListItems.size()));
-    emit rowsChanged();
-    ApplyScroll(0.0f);
+    // A new ball opens in the ball editor.
+    OnEditBall(index, true);
 }
 
 void InterfaceEditCage::DeleteChoice(int buttonIndex) {
@@ -235,6 +218,7 @@ void InterfaceEditCage::DeleteChoice(int buttonIndex) {
 }
 
 void InterfaceEditCage::OnEditBall(int ballIndex, bool save) {
+    leaving = true;
     if (DrumvoltaApp* app = DrumvoltaApp::Instance()) {
         app->SetLastSelectedBallIndex(ballIndex);
     }

@@ -117,7 +117,6 @@ private:
     // The shared selection's position onto the list, once both the rows and the list are there.
     void ApplyScroll(float position);
     void SetDragging(bool value);
-    static bool BallEditorExists();
 
     QList<BallListItem*> ballListItems;
     QList<BallListItem*> siblings;
@@ -133,4 +132,6 @@ private:
     bool dragging = false;
     // Where the list stands (or would, without a view): what leaving the screen remembers.
     float scrollPosition = 0.0f;
+    // The ball editor has been asked for; the screen is about to go.
+    bool leaving = false;
 };

@@ -1,5 +1,7 @@
 #include "editing/OverlayCageOptionsController.h"
 
+#include <utility>
+
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
@@ -95,10 +97,35 @@ void OverlayCageOptionsController::OnButtonDuplicate() {
 }
 
 void OverlayCageOptionsController::OnButtonShare() {
+    if (exporting) {
+        return;  // one file at a time
+    }
     const UserCageManager* store = UserCageManager::Instance();
     const std::shared_ptr<UserCage> cage = store ? store->GetCage(cageIndex) : nullptr;
-    UserCageImporterExporter::ExportError error = UserCageImporterExporter::ExportError::None;
-    const QString path = UserCageImporterExporter().CreateSharedCageFile(cage, &error);
+    SetExport(true, 0, cage ? cage->GetNumberOfBalls() : 0);
+    const RoutineId id = StartRoutine(UserCageImporterExporter().WriteSharedCageFile(
+        cage, [this](int written, int toWrite) { SetExport(true, written, toWrite); },
+        [this](const QString& path, UserCageImporterExporter::ExportError error) {
+            exportRoutine = 0;
+            SetExport(false, 0, 0);
+            OnCageFileWritten(path, error);
+        }));
+    // A cage that cannot be written has been answered already.
+    exportRoutine = exporting ? id : 0;
+}
+
+void OverlayCageOptionsController::SetExport(bool on, int written, int toWrite) {
+    if (exporting == on && ballsWritten == written && ballsToWrite == toWrite) {
+        return;
+    }
+    exporting = on;
+    ballsWritten = written;
+    ballsToWrite = toWrite;
+    emit exportChanged();
+}
+
+void OverlayCageOptionsController::OnCageFileWritten(
+    const QString& path, UserCageImporterExporter::ExportError error) {
     if (path.isEmpty()) {
         qCWarning(lcFiles) << "no cage file to share for cage" << cageIndex;
         // A file that no import would take is not worth sending.
@@ -141,5 +168,10 @@ void OverlayCageOptionsController::OnDeleteConfirmCancel() {
 }
 
 void OverlayCageOptionsController::OnButtonBack() {
+    if (exporting) {
+        // The file is not wanted any more; the routine's end removes it.
+        StopRoutine(std::exchange(exportRoutine, 0));
+        SetExport(false, 0, 0);
+    }
     interfaceCages->ShowCageOptionsOverlay(false, -1);
 }

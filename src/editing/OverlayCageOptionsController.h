@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/PopUpController.h"
+#include "files/UserCageImporterExporter.h"
 #include "platform/Color.h"
 
 class DialogYesNoController;
@@ -23,6 +24,10 @@ class OverlayCageOptionsController : public PopUpController {
     Q_PROPERTY(QString cageName READ CageName NOTIFY optionsChanged)
     Q_PROPERTY(QColor buttonColor READ ButtonColor NOTIFY optionsChanged)
     Q_PROPERTY(DialogYesNoController* dialog READ DialogConfirmController CONSTANT)
+    // While the cage file for sharing is written: balls written and balls to write.
+    Q_PROPERTY(bool exporting READ IsExporting NOTIFY exportChanged)
+    Q_PROPERTY(int ballsWritten READ BallsWritten NOTIFY exportChanged)
+    Q_PROPERTY(int ballsToWrite READ BallsToWrite NOTIFY exportChanged)
 public:
     // The alpha of the buttons' own images, kept when they are tinted.
     static constexpr float BUTTON_IMAGE_ALPHA = 1.0f;
@@ -38,8 +43,10 @@ public:
     Q_INVOKABLE void OnButtonSpin();
     Q_INVOKABLE void OnButtonEdit();
     Q_INVOKABLE void OnButtonDuplicate();
+    // Writes the cage file off the main thread, showing how far it got, then shares it.
     Q_INVOKABLE void OnButtonShare();
     Q_INVOKABLE void OnButtonDelete();
+    // Also stops writing a cage file: nothing is shared then.
     Q_INVOKABLE void OnButtonBack();
     void OnDeleteConfirmAccept();
     void OnDeleteConfirmCancel();
@@ -50,6 +57,9 @@ public:
     QColor ButtonColor() const { return buttonColor; }
     DialogYesNoController* DialogConfirmController() const { return dialogConfirmController; }
     PelmoraShare* Share() const { return share; }
+    bool IsExporting() const { return exporting; }
+    int BallsWritten() const { return ballsWritten; }
+    int BallsToWrite() const { return ballsToWrite; }
 
     // Stores a copy of the cage as the last cage, each ball picture copied to files of its
     // own; the cage picture stays shared. False (nothing stored) when a picture file cannot
@@ -58,8 +68,12 @@ public:
 
 signals:
     void optionsChanged();
+    void exportChanged();
 
 private:
+    void SetExport(bool on, int written, int toWrite);
+    void OnCageFileWritten(const QString& path, UserCageImporterExporter::ExportError error);
+
     InterfaceCages* interfaceCages;
     int cageIndex = -1;
     QString cageName;
@@ -67,4 +81,8 @@ private:
     DialogYesNoController* dialogConfirmController = nullptr;
     PelmoraShare* share = nullptr;
     Color backgroundColor;
+    bool exporting = false;
+    int ballsWritten = 0;
+    int ballsToWrite = 0;
+    RoutineId exportRoutine = 0;
 };

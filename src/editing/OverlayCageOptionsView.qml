@@ -76,6 +76,7 @@ OverlaySheet {
     RowLayout {
         width: parent.width
         spacing: 10
+        enabled: root.controller !== null && !root.controller.exporting
 
         OptionTile {
             objectName: "optionEdit"
@@ -95,6 +96,28 @@ OverlaySheet {
             text: Texts.get("Share", Texts.revision)
             onClicked: root.controller.OnButtonShare()
         }
+    }
+
+    // While the cage file is written: how far it got, as the import shows it.
+    ProgressBar {
+        objectName: "exportProgress"
+        width: parent.width
+        visible: root.controller !== null && root.controller.exporting
+                 && root.controller.ballsToWrite > 1
+        from: 0
+        to: root.controller ? Math.max(1, root.controller.ballsToWrite) : 1
+        value: root.controller ? root.controller.ballsWritten : 0
+        Material.accent: root.controller ? root.controller.buttonColor : Theme.background
+    }
+
+    Label {
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.controller !== null && root.controller.exporting
+                 && root.controller.ballsToWrite > 1
+        text: root.controller ? root.controller.ballsWritten + " / " + root.controller.ballsToWrite
+                              : ""
+        textFormat: Text.PlainText
+        color: "#616161"
     }
 
     corner: [

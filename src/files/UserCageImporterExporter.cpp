@@ -21,9 +21,11 @@
 #include "core/PelmoraApp.h"
 #include "platform/AudioClip.h"
 #include "platform/Base64.h"
+#include "platform/FileWriter.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Texture.h"
+#include "platform/WorkerTask.h"
 #include "text/TextProvider.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/PelmoraTextureTools.h"
@@ -448,37 +450,197 @@ void UserCageImporterExporter::CleanUpStagingFolder(
 
 // Writing.
 
+namespace {
+
+// The export's worker: its result, and the routine that waits for it on the main thread.
+struct ExportResult {
+    QString path;  // empty when nothing was written
+    UserCageImporterExporter::ExportError error = UserCageImporterExporter::ExportError::None;
+};
+
+using ExportError = UserCageImporterExporter::ExportError;
+
+Routine ExportRoutine(
+    int balls, QString path,
+    std::function<ExportError(const QString& path, std::atomic<int>* ballsWritten)> write,
+    UserCageImporterExporter::ExportProgressCallback onProgress,
+    UserCageImporterExporter::ExportCallback onExported) {
+    auto written = std::make_shared<std::atomic<int>>(0);
+    const auto task = WorkerTask<ExportResult>::Start(
+        [path, written, write = std::move(write)] {
+            const ExportError error = write(path, written.get());
+            return ExportResult{error == ExportError::None ? path : QString(), error};
+        },
+        // Nobody waits any more: the file is not wanted.
+        [](ExportResult& result) { Files::Delete(result.path); });
+    // A routine stopped before the end leaves the result to the discard.
+    struct Abandon {
+        std::shared_ptr<WorkerTask<ExportResult>> task;
+        bool taken = false;
+        ~Abandon() {
+            if (!taken) {
+                task->Abandon();
+            }
+        }
+    } abandon{task};
+
+    int shown = 0;
+    if (onProgress) {
+        onProgress(0, balls);
+    }
+    while (!task->IsDone()) {
+        const int now = written->load(std::memory_order_relaxed);
+        if (now != shown && onProgress) {
+            shown = now;
+            onProgress(now, balls);
+        }
+        co_await NextFrame();
+    }
+    abandon.taken = true;
+    const ExportResult result = task->Take().value_or(ExportResult{});
+    if (onProgress && result.error == ExportError::None) {
+        onProgress(balls, balls);
+    }
+    if (onExported) {
+        onExported(result.path, result.error);
+    }
+}
+
+}  // namespace
+
+void UserCageImporterExporter::ExportPlan::File(QByteArrayView key, const QString& path,
+                                                bool required) {
+    Text(key);
+    Text(':');
+    if (!path.isEmpty()) {
+        pieces.back().file = path;
+        pieces.back().required = required;
+        pieces.push_back(Piece{QByteArray(), QString(), false, balls});
+    }
+}
+
+void UserCageImporterExporter::ExportPlan::EndBall() {
+    pieces.back().ballsDone = ++balls;
+    pieces.push_back(Piece{QByteArray(), QString(), false, balls});
+}
+
+qint64 UserCageImporterExporter::ExportPlan::Size() const {
+    qint64 size = 0;
+    for (const Piece& piece : pieces) {
+        size += piece.text.size();
+        if (!piece.file.isEmpty()) {
+            size += qint64(Base64::EncodedSize(std::size_t(qMax<qint64>(Files::Size(piece.file), 0))));
+        }
+    }
+    return size;
+}
+
 QString UserCageImporterExporter::CreateSharedCageFile(const std::shared_ptr<UserCage>& cage,
                                                        ExportError* error) const {
-    const auto fail = [error](ExportError why) {
-        if (error) {
-            *error = why;
+    ExportPlan plan;
+    ExportError why = ExportError::None;
+    QString path;
+    if (PlanExport(cage.get(), plan, &why)) {
+        path = Files::DataFolder() + QLatin1Char('/') + GetExportedCageFilename();
+        why = WritePlan(plan, path, nullptr);
+        if (why != ExportError::None) {
+            path.clear();
         }
-        return QString();
-    };
-    if (!cage) {
-        return fail(ExportError::NoCage);
-    }
-    // The embedded files alone tell, before any of them is read, most cages too large for an
-    // import to take; the text itself tells the rest.
-    if (EmbeddedFilesSize(*cage) > MAX_FILE_BYTES) {
-        qCWarning(lcFiles) << "the cage's files are too large for a cage file";
-        return fail(ExportError::TooLarge);
-    }
-    const QByteArray text = GetExportedDataAsStringV1(*cage);
-    if (text.size() > MAX_FILE_BYTES) {
-        qCWarning(lcFiles) << "the cage file would have" << text.size() << "bytes";
-        return fail(ExportError::TooLarge);
-    }
-    const QString path = Files::DataFolder() + QLatin1Char('/') + GetExportedCageFilename();
-    if (!Files::WriteBytes(path, text)) {
-        qCWarning(lcFiles) << "the cage file could not be written:" << path;
-        return fail(ExportError::WriteFailed);
     }
     if (error) {
-        *error = ExportError::None;
+        *error = why;
     }
     return path;
+}
+
+Routine UserCageImporterExporter::WriteSharedCageFile(const std::shared_ptr<UserCage>& cage,
+                                                      ExportProgressCallback onProgress,
+                                                      ExportCallback onExported) const {
+    auto plan = std::make_shared<ExportPlan>();
+    ExportError error = ExportError::None;
+    if (!PlanExport(cage.get(), *plan, &error)) {
+        return [](ExportError why, ExportCallback done) -> Routine {
+            if (done) {
+                done(QString(), why);
+            }
+            co_return;
+        }(error, std::move(onExported));
+    }
+    const int balls = plan->balls;
+    return ExportRoutine(
+        balls, Files::DataFolder() + QLatin1Char('/') + GetExportedCageFilename(),
+        [plan](const QString& path, std::atomic<int>* ballsWritten) {
+            return WritePlan(*plan, path, ballsWritten);
+        },
+        std::move(onProgress), std::move(onExported));
+}
+
+bool UserCageImporterExporter::PlanExport(const UserCage* cage, ExportPlan& plan,
+                                          ExportError* error) {
+    if (!cage) {
+        *error = ExportError::NoCage;
+        return false;
+    }
+    // The embedded files alone tell, before any of them is read, most cages too large for an
+    // import to take; the whole file tells the rest.
+    if (EmbeddedFilesSize(*cage) > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "the cage's files are too large for a cage file";
+        *error = ExportError::TooLarge;
+        return false;
+    }
+    plan.Text(CreatePair(Latin1(APP_KEY_ID), APP_KEY));
+    plan.Text(CreatePair(Latin1(FILEFORMAT_KEY), FILEFORMAT_VALUE_V1_ID));
+    plan.Text(CreatePair(Latin1(DATA_ID), DATA_VALUE_CAGE_ID));
+    plan.Text(CreatePair(Latin1(APPVERSION_KEY), OneLine(PelmoraApp::CurrentVersion())));
+    plan.Text(CreatePair(Latin1(PLATFORM_KEY), GetPlatform()));
+    PlanExternalSounds(*cage, plan);
+    PlanCage(*cage, plan);
+    const qint64 size = plan.Size();
+    if (size > MAX_FILE_BYTES) {
+        qCWarning(lcFiles) << "the cage file would have" << size << "bytes";
+        *error = ExportError::TooLarge;
+        return false;
+    }
+    *error = ExportError::None;
+    return true;
+}
+
+UserCageImporterExporter::ExportError UserCageImporterExporter::WritePlan(
+    const ExportPlan& plan, const QString& path, std::atomic<int>* ballsWritten) {
+    FileWriter out(path);
+    QByteArray encoded;  // one embedded file's Base64 at a time, its room kept for the next
+    for (const ExportPlan::Piece& piece : plan.pieces) {
+        out.Write(piece.text);
+        if (!piece.file.isEmpty()) {
+            bool ok = false;
+            const QByteArray bytes = Files::ReadBytes(piece.file, &ok);
+            if (!ok) {
+                if (piece.required) {
+                    qCWarning(lcFiles) << "cannot read" << piece.file << "; the export stops";
+                    return ExportError::WriteFailed;
+                }
+                qCWarning(lcFiles) << "cannot read" << piece.file << "; written as an empty value";
+            } else {
+                encoded.resize(qsizetype(Base64::EncodedSize(std::size_t(bytes.size()))));
+                Base64::EncodeTo(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                 std::size_t(bytes.size()), encoded.data());
+                out.Write(encoded);
+            }
+        }
+        if (out.BytesWritten() > MAX_FILE_BYTES) {
+            // Its files grew since the plan was made.
+            qCWarning(lcFiles) << "the cage file grew past" << MAX_FILE_BYTES << "bytes";
+            return ExportError::TooLarge;
+        }
+        if (ballsWritten) {
+            ballsWritten->store(piece.ballsDone, std::memory_order_relaxed);
+        }
+    }
+    if (!out.Commit()) {
+        qCWarning(lcFiles) << "the cage file could not be written:" << path;
+        return ExportError::WriteFailed;
+    }
+    return ExportError::None;
 }
 
 QString UserCageImporterExporter::GetExportedCageFilename() {
@@ -504,107 +666,79 @@ qint64 UserCageImporterExporter::EmbeddedFilesSize(const UserCage& cage) {
     return size;
 }
 
-QByteArray UserCageImporterExporter::GetExportedDataAsStringV1(const UserCage& cage) {
-    // Room for the embedded files up front: the text of a full cage runs to hundreds of
-    // megabytes, and growing it step by step would copy it again and again.
-    const qint64 embedded = EmbeddedFilesSize(cage) + 256 * qint64(cage.GetNumberOfBalls());
-    QByteArray text;
-    text.reserve(qsizetype(qMin<qint64>(embedded + 4096, MAX_FILE_BYTES)));
-    text += CreatePair(Latin1(APP_KEY_ID), APP_KEY);
-    text += CreatePair(Latin1(FILEFORMAT_KEY), FILEFORMAT_VALUE_V1_ID);
-    text += CreatePair(Latin1(DATA_ID), DATA_VALUE_CAGE_ID);
-    text += CreatePair(Latin1(APPVERSION_KEY), OneLine(PelmoraApp::CurrentVersion()));
-    text += CreatePair(Latin1(PLATFORM_KEY), GetPlatform());
-    text += SaveExternalSoundsToString(cage);
-    text += SaveToString(cage);
-    return text;
-}
-
-QByteArray UserCageImporterExporter::SaveExternalSoundsToString(const UserCage& cage) {
+void UserCageImporterExporter::PlanExternalSounds(const UserCage& cage, ExportPlan& plan) {
     // A sound whose file has gone (or is empty) is left out: its empty contents would end
     // the reading of sounds on import. Its balls then get the default sound there.
-    QList<QByteArray> entries;
+    QList<std::shared_ptr<AudioElement>> sounds;
     for (const auto& sound : cage.GetExternalSounds()) {
-        QByteArray entry = SaveToString(*sound, int(entries.size()));
-        if (entry.isEmpty()) {
+        const QFileInfo file(AudioElement::PathFromFileAddress(sound->Filename()));
+        if (!file.isFile() || !file.isReadable() || file.size() <= 0) {
             qCWarning(lcFiles) << "the file of sound" << sound->Id()
                                << "is missing; it is left out of the cage file";
             continue;
         }
-        entries.append(std::move(entry));
+        sounds.append(sound);
     }
-    if (entries.isEmpty()) {
-        return {};
+    if (sounds.isEmpty()) {
+        return;
     }
-    QByteArray text = KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(entries.size()));
-    text += DATA_LINE_SEPARATOR_CHAR;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    plan.Text(KeyValueToString(Latin1(EXTERNAL_SOUND_COUNT_KEY), int(sounds.size())));
+    plan.Text(DATA_LINE_SEPARATOR_CHAR);
+    for (qsizetype i = 0; i < sounds.size(); ++i) {
         if (i > 0) {
-            text += DATA_LINE_SEPARATOR_CHAR;
+            plan.Text(DATA_LINE_SEPARATOR_CHAR);
         }
-        text += entries[i];
+        PlanSound(*sounds[i], int(i), plan);
     }
-    text += DATA_LINE_SEPARATOR_CHAR;
-    return text;
+    plan.Text(DATA_LINE_SEPARATOR_CHAR);
 }
 
-QByteArray UserCageImporterExporter::SaveToString(const AudioElement& sound, int index) {
+void UserCageImporterExporter::PlanSound(const AudioElement& sound, int index, ExportPlan& plan) {
     const QString path = AudioElement::PathFromFileAddress(sound.Filename());
-    const QByteArray contents =
-        KeyValueToStringFile(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path);
-    if (contents.endsWith(':')) {
-        return {};  // no file, or an empty one
-    }
-    QByteArray text =
-        KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), OneLine(sound.Id()));
-    text += DATA_LINE_SEPARATOR_CHAR;
-    text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
-                             OneLine(sound.FriendlyName()));
-    text += DATA_LINE_SEPARATOR_CHAR;
-    text += contents;
-    text += DATA_LINE_SEPARATOR_CHAR;
-    text += KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
-                             OneLine(QFileInfo(path).suffix()));
-    return text;
+    plan.Text(
+        KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_ID_KEY), OneLine(sound.Id())));
+    plan.Text(DATA_LINE_SEPARATOR_CHAR);
+    plan.Text(KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_FRIENDLYNAME_KEY),
+                               OneLine(sound.FriendlyName())));
+    plan.Text(DATA_LINE_SEPARATOR_CHAR);
+    // Its contents must come whole: a sound written without them would end the sounds.
+    plan.File(GetExternalSoundKey(index, EXTERNAL_SOUND_CONTENTS_KEY), path, true);
+    plan.Text(DATA_LINE_SEPARATOR_CHAR);
+    plan.Text(KeyValueToString(GetExternalSoundKey(index, EXTERNAL_SOUND_EXTENSION_KEY),
+                               OneLine(QFileInfo(path).suffix())));
 }
 
-QByteArray UserCageImporterExporter::SaveToString(const UserCage& cage) {
+void UserCageImporterExporter::PlanCage(const UserCage& cage, ExportPlan& plan) {
     const char sep = DATA_LINE_SEPARATOR_CHAR;
-    QByteArray text;
-    text += KeyValueToString(Latin1(CAGE_NAME_KEY), PelmoraTools::ToBase64(cage.Name())) + sep;
-    text += KeyValueToString(Latin1(CAGE_COLOUR_KEY), cage.CageColor()) + sep;
-    text += KeyValueToString(Latin1(CAGE_NUMBEROFBALLS_KEY), cage.GetNumberOfBalls()) + sep;
-    text += KeyValueToString(Latin1(CAGE_ORDERSTRING_KEY), cage.GetOrderString()) + sep;
+    plan.Text(KeyValueToString(Latin1(CAGE_NAME_KEY), PelmoraTools::ToBase64(cage.Name())) + sep);
+    plan.Text(KeyValueToString(Latin1(CAGE_COLOUR_KEY), cage.CageColor()) + sep);
+    plan.Text(KeyValueToString(Latin1(CAGE_NUMBEROFBALLS_KEY), cage.GetNumberOfBalls()) + sep);
+    plan.Text(KeyValueToString(Latin1(CAGE_ORDERSTRING_KEY), cage.GetOrderString()) + sep);
     for (int b = 0; b < cage.GetNumberOfBalls(); ++b) {
-        text += SaveToString(*cage.GetBallAt(b), b);
-        text += sep;
+        PlanBall(*cage.GetBallAt(b), b, plan);
+        plan.Text(sep);
+        plan.EndBall();
     }
-    text += KeyValueToStringFile(Latin1(CAGE_PICTURE_KEY), cage.PicturePath());
-    return text;
+    plan.File(Latin1(CAGE_PICTURE_KEY), cage.PicturePath());
 }
 
-QByteArray UserCageImporterExporter::SaveToString(const UserCageBall& ball, int index) {
+void UserCageImporterExporter::PlanBall(const UserCageBall& ball, int index, ExportPlan& plan) {
     const char sep = DATA_LINE_SEPARATOR_CHAR;
-    // The picture line is the bulk of the ball; it is moved in, not copied.
-    QByteArray text = KeyValueToString(GetBallKey(index, CAGE_BALL_TEXT_KEY),
-                                       PelmoraTools::ToBase64(ball.Text()));
-    text += sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_COLOR_KEY), ball.Colour());
-    text += sep;
-    QByteArray picture =
-        KeyValueToStringFile(GetBallKey(index, CAGE_BALL_PICTURE_KEY), ball.PicturePath());
-    picture.prepend(text);
-    text = std::move(picture);
-    text += sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_SOUND_KEY), ball.ResultSound());
-    text += sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_RESULTTEXTALIGNMENT_KEY),
-                             ball.TextAlignmentForResult());
-    text += sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), ball.NumCopies());
-    text += sep;
-    text += KeyValueToString(GetBallKey(index, CAGE_BALL_TEXTCOLOR_KEY), ball.TextColour());
-    return text;
+    plan.Text(KeyValueToString(GetBallKey(index, CAGE_BALL_TEXT_KEY),
+                               PelmoraTools::ToBase64(ball.Text())));
+    plan.Text(sep);
+    plan.Text(KeyValueToString(GetBallKey(index, CAGE_BALL_COLOR_KEY), ball.Colour()));
+    plan.Text(sep);
+    plan.File(GetBallKey(index, CAGE_BALL_PICTURE_KEY), ball.PicturePath());
+    plan.Text(sep);
+    plan.Text(KeyValueToString(GetBallKey(index, CAGE_BALL_SOUND_KEY), ball.ResultSound()));
+    plan.Text(sep);
+    plan.Text(KeyValueToString(GetBallKey(index, CAGE_BALL_RESULTTEXTALIGNMENT_KEY),
+                               ball.TextAlignmentForResult()));
+    plan.Text(sep);
+    plan.Text(KeyValueToString(GetBallKey(index, CAGE_BALL_NUMCOPIES_KEY), ball.NumCopies()));
+    plan.Text(sep);
+    plan.Text(KeyValueToString(GetBallKey(index, CAGE_BALL_TEXTCOLOR_KEY), ball.TextColour()));
 }
 
 QByteArray UserCageImporterExporter::GetExternalSoundKey(int index, QLatin1String item) {

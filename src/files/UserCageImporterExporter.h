@@ -7,8 +7,10 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "cages/ResultTextAlignment.h"
 #include "files/PelmoraDataImporterExporter.h"
@@ -94,6 +96,10 @@ public:
     static constexpr int THUMBNAIL_PNG_LEVEL = 1;
 
     enum class ExportError { None, NoCage, TooLarge, WriteFailed };
+    // Before the first ball, after each and at the end: balls written, balls to write.
+    using ExportProgressCallback = std::function<void(int ballsWritten, int ballsToWrite)>;
+    // The file written, or an empty path with the reason.
+    using ExportCallback = std::function<void(const QString& path, ExportError error)>;
 
     UserCageImporterExporter() = default;
 
@@ -102,6 +108,13 @@ public:
     // larger than an import accepts, or when the write fails. `error` tells which.
     QString CreateSharedCageFile(const std::shared_ptr<UserCage>& cage,
                                  ExportError* error = nullptr) const;
+    // The same as a routine, for the screen to start: the cage's texts are gathered at once,
+    // and the file is written on a worker thread straight to the disk, one embedded file at a
+    // time. `onExported` comes exactly once, on the main thread. Stopping the routine before
+    // then leaves no file.
+    Routine WriteSharedCageFile(const std::shared_ptr<UserCage>& cage,
+                                ExportProgressCallback onProgress,
+                                ExportCallback onExported) const;
 
     // The import routine, for the screen (`host`) to start and keep running until
     // `onImportCageCallback` has been called, which happens exactly once. The name callback
@@ -133,15 +146,41 @@ public:
     static void CleanUpStagingFolder(const QList<std::shared_ptr<UserCage>>& storedCages);
 
 protected:
+    // The cage file in order: its text, with each file it embeds named after the text that
+    // leads up to it. It is made on the main thread from the records; writing it (reading the
+    // files, their Base64, the disk) needs nothing else, so it runs on a worker.
+    struct ExportPlan {
+        struct Piece {
+            QByteArray text;
+            QString file;           // the file whose Base64 follows the text, if any
+            bool required = false;  // its bytes must be there (a sound's: see PlanSound)
+            int ballsDone = 0;      // the balls written once this piece is
+        };
+        std::vector<Piece> pieces{Piece()};
+        int balls = 0;
+
+        void Text(QByteArrayView text) { pieces.back().text += text; }
+        void Text(char c) { pieces.back().text += c; }
+        // "key:" and the Base64 of the file (nothing for an empty path).
+        void File(QByteArrayView key, const QString& path, bool required = false);
+        void EndBall();
+        // The file's size, with the embedded files as they are now.
+        qint64 Size() const;
+    };
+
     static QString GetExportedCageFilename();
     static QString GetExportedCageFilename(const QDateTime& localTime);
-    static QByteArray GetExportedDataAsStringV1(const UserCage& cage);
+    // False, with the reason, when there is nothing to write or it would be too large.
+    static bool PlanExport(const UserCage* cage, ExportPlan& plan, ExportError* error);
+    // Writes the plan to `path`; `ballsWritten` (when given) follows the balls written.
+    static ExportError WritePlan(const ExportPlan& plan, const QString& path,
+                                 std::atomic<int>* ballsWritten);
     // The Base64 size of the pictures and user sounds the cage file would embed.
     static qint64 EmbeddedFilesSize(const UserCage& cage);
-    static QByteArray SaveExternalSoundsToString(const UserCage& cage);
-    static QByteArray SaveToString(const AudioElement& sound, int index);
-    static QByteArray SaveToString(const UserCage& cage);
-    static QByteArray SaveToString(const UserCageBall& ball, int index);
+    static void PlanExternalSounds(const UserCage& cage, ExportPlan& plan);
+    static void PlanSound(const AudioElement& sound, int index, ExportPlan& plan);
+    static void PlanCage(const UserCage& cage, ExportPlan& plan);
+    static void PlanBall(const UserCageBall& ball, int index, ExportPlan& plan);
     static QByteArray GetExternalSoundKey(int index, QLatin1String item);
     static QByteArray GetBallKey(int index, QLatin1String item);
     using PelmoraDataImporterExporter::KeyValueToString;

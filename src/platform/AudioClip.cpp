@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <cstring>
@@ -222,6 +223,20 @@ Delivery& GetDelivery() {
     return delivery;
 }
 
+// Background decoding shares the machine with the renderer and the main thread: a few
+// workers of its own, so that a screen that loads a hundred sounds at once (the sound
+// chooser's user tab) never takes every core from the frames. Never destroyed: a decode may
+// still run while the app exits.
+QThreadPool& DecodePool() {
+    static QThreadPool* const pool = [] {
+        auto* decoders = new QThreadPool();
+        decoders->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, 2));
+        decoders->setThreadPriority(QThread::LowPriority);
+        return decoders;
+    }();
+    return *pool;
+}
+
 // Results come in through the frame loop, which runs in the app and in tests alike; an
 // event loop is not needed.
 void EnsureDeliveryEachFrame() {
@@ -391,7 +406,11 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::LoadFileAsync(const QString&
     auto request = std::make_shared<AudioClipRequest>();
     EnsureDeliveryEachFrame();
     std::weak_ptr<AudioClipRequest> weak = request;
-    QThreadPool::globalInstance()->start([weak, path] {
+    DecodePool().start([weak, path] {
+        if (weak.expired()) {
+            // Nobody waits for it any more (a left screen): not worth decoding.
+            return;
+        }
         QString error;
         std::shared_ptr<AudioClip> clip = AudioClip::DecodeFile(path, &error);
         Delivery& delivery = GetDelivery();
@@ -399,6 +418,10 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::LoadFileAsync(const QString&
         delivery.finished.push_back(Completion{weak, std::move(clip), std::move(error)});
     });
     return request;
+}
+
+bool AudioClipRequest::WaitForWorkers(int milliseconds) {
+    return DecodePool().waitForDone(milliseconds);
 }
 
 int AudioClipRequest::DeliverCompleted() {

@@ -79,6 +79,8 @@ public:
     // Completes the requests whose workers have finished. Run every frame by the frame loop;
     // callable by hand where there is no loop. Main thread only. Returns how many completed.
     static int DeliverCompleted();
+    // Waits until the decoding workers are idle (tests, tools); false on timeout.
+    static bool WaitForWorkers(int milliseconds);
 
     bool Done() const { return done; }
     bool Succeeded() const { return done && clip != nullptr; }

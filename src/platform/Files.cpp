@@ -87,10 +87,29 @@ bool Files::WriteText(const QString& path, const QString& text) {
 }
 
 bool Files::Copy(const QString& from, const QString& to) {
-    if (from.isEmpty() || to.isEmpty() || QFileInfo::exists(to)) {
+    return Copy(from, to, nullptr);
+}
+
+bool Files::Copy(const QString& from, const QString& to, QString* error) {
+    const auto fail = [error](const QString& message) {
+        if (error) {
+            *error = message;
+        }
         return false;
+    };
+    if (from.isEmpty() || to.isEmpty()) {
+        return fail(QStringLiteral("No file name"));
     }
-    return QFile::copy(from, to);
+    if (QFileInfo::exists(to)) {
+        return fail(QStringLiteral("A file of that name exists: ") + QFileInfo(to).fileName());
+    }
+    QFile source(from);
+    // Qt copies through a temporary file beside the destination, so a failed copy leaves
+    // nothing under the new name.
+    if (!source.copy(to)) {
+        return fail(source.errorString());
+    }
+    return true;
 }
 
 bool Files::Delete(const QString& path) {

@@ -24,6 +24,8 @@ public:
     static bool WriteText(const QString& path, const QString& text);  // UTF-8
     // Copies without overwriting: false when the destination exists or the copy fails.
     static bool Copy(const QString& from, const QString& to);
+    // The same, with what went wrong in `error` (the platform's words) on failure.
+    static bool Copy(const QString& from, const QString& to, QString* error);
     // True when the file is gone afterwards (a missing file is no error).
     static bool Delete(const QString& path);
     static qint64 Size(const QString& path);

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/StoreMirror.h"
 #include "platform/StoreSalvage.h"
 
 namespace {
@@ -162,10 +164,15 @@ struct PreferenceStore::Impl {
     struct Undo {
         QString key;
         std::optional<Value> before;  // none: the key did not exist
+        // `key` is a group that a rollback forgets, to read it again as the file has it.
+        bool dropsGroup = false;
     };
 
     sqlite3* db = nullptr;
-    QHash<QString, Value> mirror;
+    StoreMirror mirror;
+    // The statement that reads a group, prepared on first use for the connection named.
+    Statement groupRead;
+    sqlite3* groupReadDb = nullptr;
 
     Statement upsert;
     Statement remove;
@@ -182,6 +189,8 @@ struct PreferenceStore::Impl {
     bool txOpen = false;    // an SQLite transaction is running
     bool txFailed = false;  // the running guards are doomed: writes are refused until they end
     std::vector<Undo> undo;
+    // What owners of records in memory undo when the running group is rolled back.
+    std::vector<std::function<void()>> rollBackActions;
 
     ~Impl() { Close(); }
 
@@ -191,11 +200,13 @@ struct PreferenceStore::Impl {
         begin.Finalize();
         commit.Finalize();
         rollback.Finalize();
+        groupRead.Finalize();
+        groupReadDb = nullptr;
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
         }
-        mirror.clear();
+        mirror.Clear();
         readOnly = false;
     }
 
@@ -370,34 +381,18 @@ struct PreferenceStore::Impl {
     }
 
     int LoadMirror(QString* error) {
-        // Sizing the mirror up front saves rehashing it a dozen times for a big store.
-        Statement count;
-        if (count.Prepare(db, "SELECT count(*) FROM prefs") == SQLITE_OK &&
-            sqlite3_step(count.get()) == SQLITE_ROW) {
-            mirror.reserve(sqlite3_column_int64(count.get(), 0));
-        }
-        count.Finalize();
-
-        Statement load;
-        int rc = load.Prepare(db, "SELECT key, type, value FROM prefs");
-        if (rc != SQLITE_OK) {
-            *error = SqliteError(db, rc);
-            return rc;
-        }
         int skipped = 0;
-        while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
-            QString key = ColumnText(load.get(), 0);
-            const int type = sqlite3_column_int(load.get(), 1);
-            if (type == kTypeString) {
-                mirror.insert(std::move(key), ColumnText(load.get(), 2));
-            } else if (type == kTypeInt) {
-                mirror.insert(std::move(key), sqlite3_column_int(load.get(), 2));
-            } else {
-                ++skipped;
-            }
+        int rc;
+        if (mirror.HasGroups()) {
+            // The groups are read when first used; only the keys outside them are read now.
+            rc = ScanRange(QString(), QString(),
+                           [this](QString key, Value value) { mirror.Insert(key, value); },
+                           [](const QString&) {}, &skipped);
+        } else {
+            rc = ReadEverything(&skipped);
         }
         if (rc != SQLITE_DONE) {
-            mirror.clear();
+            mirror.Clear();
             *error = SqliteError(db, rc);
             return rc;
         }
@@ -407,12 +402,355 @@ struct PreferenceStore::Impl {
         return SQLITE_OK;
     }
 
+    // A row's value; none for a type this store does not know.
+    static std::optional<Value> RowValue(sqlite3_stmt* stmt) {
+        const int type = sqlite3_column_int(stmt, 1);
+        if (type == kTypeString) {
+            return Value(ColumnText(stmt, 2));
+        }
+        if (type == kTypeInt) {
+            return Value(sqlite3_column_int(stmt, 2));
+        }
+        return std::nullopt;
+    }
+
+    int ReadEverything(int* skipped) {
+        // Sizing the mirror up front saves rehashing it a dozen times for a big store.
+        Statement count;
+        if (count.Prepare(db, "SELECT count(*) FROM prefs") == SQLITE_OK &&
+            sqlite3_step(count.get()) == SQLITE_ROW) {
+            mirror.Reserve(sqlite3_column_int64(count.get(), 0));
+        }
+        count.Finalize();
+
+        Statement load;
+        int rc = load.Prepare(db, "SELECT key, type, value FROM prefs");
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
+            if (std::optional<Value> value = RowValue(load.get())) {
+                mirror.Insert(ColumnText(load.get(), 0), *value);
+            } else {
+                ++*skipped;
+            }
+        }
+        return rc;
+    }
+
+    // Steps through the rows from `from` on, below `end` (a null end: to the last row), in
+    // key order. The rows outside every group go to onRow(key, value); of each group only its
+    // prefix goes to onGroup(group), once, and its rows are skipped over. Answers SQLITE_DONE
+    // or the error.
+    template <typename OnRow, typename OnGroup>
+    int ScanRange(const QString& from, const QString& end, OnRow onRow, OnGroup onGroup,
+                  int* skipped) {
+        Statement scan;
+        int rc = scan.Prepare(db, end.isNull()
+                                      ? "SELECT key, type, value FROM prefs WHERE key >= ?1 "
+                                        "ORDER BY key"
+                                      : "SELECT key, type, value FROM prefs WHERE key >= ?1 "
+                                        "AND key < ?2 ORDER BY key");
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        QString cursor = from;
+        BindText(scan.get(), 1, cursor);
+        if (!end.isNull()) {
+            BindText(scan.get(), 2, end);
+        }
+        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            QString key = ColumnText(scan.get(), 0);
+            const QString group = mirror.GroupOf(key);
+            if (group.isNull()) {
+                if (std::optional<Value> value = RowValue(scan.get())) {
+                    onRow(std::move(key), std::move(*value));
+                } else {
+                    ++*skipped;
+                }
+                continue;
+            }
+            onGroup(group);
+            // On past the group: one seek instead of stepping through its rows.
+            cursor = StoreMirror::PrefixEnd(group);
+            if (cursor.isEmpty()) {
+                return SQLITE_DONE;
+            }
+            sqlite3_reset(scan.get());
+            BindText(scan.get(), 1, cursor);
+        }
+        return rc;
+    }
+
+    // Reads a group in whole.
+    bool LoadGroup(const QString& group) {
+        if (!db) {
+            return false;
+        }
+        // Prepared once per connection: a list screen reads hundreds of groups at once.
+        int rc = SQLITE_OK;
+        if (groupReadDb != db) {
+            groupRead.Finalize();
+            rc = groupRead.Prepare(db, "SELECT key, type, value FROM prefs WHERE key >= ?1 AND "
+                                       "key < ?2");
+            groupReadDb = rc == SQLITE_OK ? db : nullptr;
+        }
+        sqlite3_stmt* read = groupRead.get();
+        const QString end = StoreMirror::PrefixEnd(group);
+        StoreMirror::Entries entries;
+        int skipped = 0;
+        if (rc == SQLITE_OK) {
+            BindText(read, 1, group);
+            BindText(read, 2, end);
+            while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+                if (std::optional<Value> value = RowValue(read)) {
+                    entries.insert(ColumnText(read, 0).mid(group.size()), *value);
+                } else {
+                    ++skipped;
+                }
+            }
+            sqlite3_reset(read);
+            sqlite3_clear_bindings(read);
+        }
+        if (rc != SQLITE_DONE) {
+            qCWarning(lcStore) << "cannot read the keys under" << group << ":" << SqliteError(db, rc);
+            return false;
+        }
+        if (skipped > 0) {
+            qCWarning(lcStore) << "ignored" << skipped << "rows of unknown type under" << group;
+        }
+        mirror.AddGroup(group, std::move(entries));
+        return true;
+    }
+
+    // Makes sure the group `key` lies in is read in; false when reading it failed.
+    bool Prepare(const QString& key) {
+        return mirror.IsLoadedFor(key) || LoadGroup(mirror.GroupOf(key));
+    }
+
+    const Value* Find(const QString& key) {
+        Prepare(key);
+        return mirror.Find(key);
+    }
+
+    // Reads in every group there is, for the answers that need every key.
+    void LoadAllGroups() {
+        if (!mirror.HasGroups() || !db) {
+            return;
+        }
+        int skipped = 0;
+        const int rc = ScanRange(
+            QString(), QString(), [](QString, Value) {},
+            [this](const QString& group) {
+                if (!mirror.IsLoaded(group)) {
+                    LoadGroup(group);
+                }
+            },
+            &skipped);
+        if (rc != SQLITE_DONE) {
+            qCWarning(lcStore) << "cannot read every key:" << SqliteError(db, rc);
+        }
+    }
+
+    // Deletes every key under `to` and gives every key under `from` the prefix `to` instead;
+    // with a null `to`, deletes every key under `from`. A few range statements in one
+    // transaction, whatever the number of keys.
+    bool MoveRange(PreferenceStore& store, const QString& from, const QString& to) {
+        const bool removing = to.isNull();
+        if (depth > 0 && txFailed) {
+            qCDebug(lcStore) << "move of" << from << "refused: the transaction already failed";
+            return false;
+        }
+        if (!db) {
+            qCWarning(lcStore) << "move of" << from << "failed: the store is closed";
+            return false;
+        }
+        if (readOnly) {
+            qCDebug(lcStore) << "move of" << from << "refused: the store is read-only";
+            if (depth > 0) {
+                txFailed = true;
+            }
+            Report(Failure::ReadOnly);
+            return false;
+        }
+        const QString fromEnd = StoreMirror::PrefixEnd(from);
+        const QString toEnd = removing ? QString() : StoreMirror::PrefixEnd(to);
+        if (fromEnd.isEmpty() || (!removing && toEnd.isEmpty())) {
+            qCWarning(lcStore) << "cannot move the keys under" << from;
+            return false;
+        }
+
+        // A group that a prefix reaches into takes its changes key by key, so it is read in;
+        // a group under `from` keeps its keys together when the move lands it on a group
+        // again, and is otherwise read in too.
+        QStringList containing;
+        for (const QString& prefix : {from, to}) {
+            const QString group = prefix.isNull() ? QString() : mirror.GroupOf(prefix);
+            if (!group.isNull() && group.size() < prefix.size()) {
+                if (!mirror.IsLoaded(group) && !LoadGroup(group)) {
+                    return false;
+                }
+                containing.append(group);
+            }
+        }
+        QStringList under;
+        if (mirror.HasGroups()) {
+            int skipped = 0;
+            const int rc = ScanRange(from, fromEnd, [](QString, Value) {},
+                                     [&under](const QString& group) { under.append(group); },
+                                     &skipped);
+            if (rc != SQLITE_DONE) {
+                qCWarning(lcStore) << "cannot read the keys under" << from << ":"
+                                   << SqliteError(db, rc);
+                return false;
+            }
+            for (const QString& group : mirror.LoadedGroupsUnder(from)) {
+                if (!under.contains(group)) {
+                    under.append(group);  // read in, but with no row left in the file
+                }
+            }
+        }
+        const auto landing = [&](const QString& group) { return to + group.mid(from.size()); };
+        const auto keepsTogether = [&](const QString& group) {
+            return !removing && mirror.GroupOf(landing(group)) == landing(group);
+        };
+        for (const QString& group : std::as_const(under)) {
+            if (!removing && !keepsTogether(group) && !mirror.IsLoaded(group) &&
+                !LoadGroup(group)) {
+                return false;
+            }
+        }
+
+        PreferenceStore::Transaction transaction(store);
+        if (!txOpen) {
+            return false;
+        }
+        const auto run = [this](const char* sql, const QString& a, const QString& b,
+                                const QString& c, int d) {
+            Statement statement;
+            int rc = statement.Prepare(db, sql);
+            if (rc == SQLITE_OK) {
+                BindText(statement.get(), 1, a);
+                BindText(statement.get(), 2, b);
+                if (!c.isNull()) {
+                    BindText(statement.get(), 3, c);
+                    sqlite3_bind_int(statement.get(), 4, d);
+                }
+                rc = statement.Run();
+            }
+            return rc;
+        };
+        int rc = run("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", removing ? from : to,
+                     removing ? fromEnd : toEnd, QString(), 0);
+        if (rc == SQLITE_DONE && !removing) {
+            // A copy under the new prefix, then the old range deleted: SQLite moves each row
+            // of an UPDATE of the key on its own, which is slower by a fifth for a cage.
+            // substr counts characters, as length() does.
+            const int skip = static_cast<int>(from.toUcs4().size()) + 1;
+            rc = run("INSERT INTO prefs (key, type, value) SELECT ?3 || substr(key, ?4), type, "
+                     "value FROM prefs WHERE key >= ?1 AND key < ?2 ORDER BY key",
+                     from, fromEnd, to, skip);
+            if (rc == SQLITE_DONE) {
+                rc = run("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", from, fromEnd,
+                         QString(), 0);
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            const Failure failure = Classify(rc, db, filePath);
+            qCWarning(lcStore) << "move of the keys under" << from
+                               << "failed, transaction rolled back:" << SqliteError(db, rc);
+            RollBackAll();
+            Report(failure);
+            return false;
+        }
+
+        // The mirror follows, with what a rollback needs to put it back: the keys outside
+        // the groups one by one, and every group touched forgotten, to be read again.
+        QSet<QString> marked;
+        const auto mark = [this, &marked](const QString& group) {
+            if (!marked.contains(group)) {
+                marked.insert(group);
+                undo.push_back({group, std::nullopt, true});
+            }
+        };
+        const auto forget = [&](const QString& group) {
+            mirror.DropGroup(group);
+            mark(group);
+        };
+        const auto put = [&](const QString& key, const std::optional<Value>& value) {
+            const Value* found = mirror.Find(key);
+            undo.push_back({key, found ? std::optional<Value>(*found) : std::nullopt});
+            if (value) {
+                mirror.Insert(key, *value);
+            } else {
+                mirror.Remove(key);
+            }
+            const QString group = mirror.GroupOf(key);
+            if (!group.isNull()) {
+                mark(group);
+            }
+        };
+        const QString cleared = removing ? from : to;
+        for (const QString& key : mirror.LooseKeysUnder(cleared)) {
+            put(key, std::nullopt);
+        }
+        for (const QString& group : mirror.LoadedGroupsUnder(cleared)) {
+            forget(group);
+        }
+        for (const QString& group : std::as_const(containing)) {
+            for (const QString& key : mirror.GroupKeysUnder(group, cleared)) {
+                put(key, std::nullopt);
+            }
+        }
+        if (!removing) {
+            QList<std::pair<QString, Value>> moved;
+            const auto take = [&](const QString& key) {
+                moved.append({to + key.mid(from.size()), *mirror.Find(key)});
+                put(key, std::nullopt);
+            };
+            for (const QString& key : mirror.LooseKeysUnder(from)) {
+                take(key);
+            }
+            for (const QString& group : std::as_const(containing)) {
+                for (const QString& key : mirror.GroupKeysUnder(group, from)) {
+                    take(key);
+                }
+            }
+            for (const QString& group : std::as_const(under)) {
+                if (keepsTogether(group)) {
+                    // Read in or not, the group moves whole: its keys stay where they are.
+                    if (mirror.IsLoaded(group)) {
+                        StoreMirror::Entries entries = mirror.TakeGroup(group);
+                        mirror.AddGroup(landing(group), std::move(entries));
+                    }
+                    mark(group);
+                    mark(landing(group));
+                } else {
+                    for (const QString& key : mirror.GroupKeysUnder(group, group)) {
+                        take(key);
+                    }
+                    forget(group);
+                }
+            }
+            for (const auto& [key, value] : std::as_const(moved)) {
+                put(key, value);
+            }
+        } else {
+            for (const QString& group : std::as_const(under)) {
+                forget(group);
+            }
+        }
+        return transaction.Commit();
+    }
+
     void RestoreMirror() {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            if (it->before) {
-                mirror.insert(it->key, *it->before);
+            if (it->dropsGroup) {
+                mirror.DropGroup(it->key);
+            } else if (it->before) {
+                mirror.Insert(it->key, *it->before);
             } else {
-                mirror.remove(it->key);
+                mirror.Remove(it->key);
             }
         }
         undo.clear();
@@ -434,11 +772,22 @@ struct PreferenceStore::Impl {
         if (depth > 0) {
             txFailed = true;
         }
+        RunRollBackActions();
+    }
+
+    void RunRollBackActions() {
+        // Taken first: an action may write (outside the group, which has ended).
+        std::vector<std::function<void()>> actions;
+        actions.swap(rollBackActions);
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            (*it)();
+        }
     }
 
     void BeginOutermost() {
         txFailed = false;
         undo.clear();
+        rollBackActions.clear();
         if (readOnly || !db) {
             // Refused at the first write, which tells the user.
             return;
@@ -470,6 +819,7 @@ struct PreferenceStore::Impl {
         }
         txOpen = false;
         undo.clear();
+        rollBackActions.clear();
         return true;
     }
 
@@ -477,9 +827,13 @@ struct PreferenceStore::Impl {
         if (--depth == 0) {
             if (txOpen) {
                 RollBackAll();
+            } else if (txFailed) {
+                // Refused before anything reached the file (a read-only store).
+                RunRollBackActions();
             }
             txFailed = false;
             undo.clear();
+            rollBackActions.clear();
         }
     }
 
@@ -492,9 +846,13 @@ struct PreferenceStore::Impl {
                 value = Value(WithoutLoneSurrogates(*text));
             }
         }
-        const auto found = mirror.constFind(key);
+        if (!Prepare(key)) {
+            qCWarning(lcStore) << "write of" << key << "failed: its group cannot be read";
+            return false;
+        }
+        const Value* found = mirror.Find(key);
         std::optional<Value> before;
-        if (found != mirror.constEnd()) {
+        if (found) {
             before = *found;
         }
         if (before == value) {
@@ -554,9 +912,9 @@ struct PreferenceStore::Impl {
             undo.push_back({key, std::move(before)});
         }
         if (value) {
-            mirror.insert(key, *value);
+            mirror.Insert(key, *value);
         } else {
-            mirror.remove(key);
+            mirror.Remove(key);
         }
         return true;
     }
@@ -606,7 +964,8 @@ PreferenceStore::~PreferenceStore() {
     }
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const QString& path, OpenResult* result) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const QString& path, OpenResult* result,
+                                                      const QString& groupPattern) {
     OpenResult local;
     OpenResult& r = result ? *result : local;
     r = OpenResult();
@@ -638,6 +997,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const QString& path, Open
     }
 
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(absolute));
+    if (!store->impl->mirror.SetGroupPattern(groupPattern)) {
+        qCWarning(lcStore) << "ignored the key group pattern" << groupPattern;
+    }
     QString error;
     Failure failure = Failure::None;
     Impl::OpenOutcome outcome = store->impl->OpenFile(absolute, &error, &failure);
@@ -700,13 +1062,12 @@ void PreferenceStore::SetInstance(PreferenceStore* store) {
 }
 
 bool PreferenceStore::HasKey(const QString& key) const {
-    return impl->mirror.contains(key);
+    return impl->Find(key) != nullptr;
 }
 
 QString PreferenceStore::GetString(const QString& key, const QString& defaultValue) const {
-    const auto found = impl->mirror.constFind(key);
-    if (found != impl->mirror.constEnd()) {
-        if (const auto* text = std::get_if<QString>(&*found)) {
+    if (const Value* found = impl->Find(key)) {
+        if (const auto* text = std::get_if<QString>(found)) {
             return *text;
         }
     }
@@ -714,9 +1075,8 @@ QString PreferenceStore::GetString(const QString& key, const QString& defaultVal
 }
 
 int PreferenceStore::GetInt(const QString& key, int defaultValue) const {
-    const auto found = impl->mirror.constFind(key);
-    if (found != impl->mirror.constEnd()) {
-        if (const auto* number = std::get_if<int>(&*found)) {
+    if (const Value* found = impl->Find(key)) {
+        if (const auto* number = std::get_if<int>(found)) {
             return *number;
         }
     }
@@ -735,6 +1095,14 @@ bool PreferenceStore::DeleteKey(const QString& key) {
     return impl->Write(key, std::nullopt);
 }
 
+bool PreferenceStore::OnRollBack(std::function<void()> action) {
+    if (impl->depth == 0 || impl->txFailed || !action) {
+        return false;
+    }
+    impl->rollBackActions.push_back(std::move(action));
+    return true;
+}
+
 bool PreferenceStore::IsReadOnly() const {
     return impl->readOnly;
 }
@@ -748,11 +1116,13 @@ void PreferenceStore::SetWriteFailureHandler(std::function<void(Failure)> handle
 }
 
 QStringList PreferenceStore::Keys() const {
-    return impl->mirror.keys();
+    impl->LoadAllGroups();
+    return impl->mirror.Keys();
 }
 
 int PreferenceStore::Count() const {
-    return static_cast<int>(impl->mirror.size());
+    impl->LoadAllGroups();
+    return static_cast<int>(impl->mirror.Size());
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store)
@@ -787,4 +1157,23 @@ bool PreferenceStore::Transaction::Commit() {
 
 bool PreferenceStore::Transaction::IsOk() const {
     return done ? committed : !store.impl->txFailed;
+}
+
+bool PreferenceStore::MovePrefix(const QString& from, const QString& to) {
+    if (from == to) {
+        return !from.isEmpty();
+    }
+    if (from.isEmpty() || to.isEmpty() || from.startsWith(to) || to.startsWith(from)) {
+        qCWarning(lcStore) << "cannot move the keys under" << from << "to" << to;
+        return false;
+    }
+    return impl->MoveRange(*this, from, to);
+}
+
+bool PreferenceStore::RemovePrefix(const QString& prefix) {
+    if (prefix.isEmpty()) {
+        qCWarning(lcStore) << "refused to remove every key";
+        return false;
+    }
+    return impl->MoveRange(*this, prefix, QString());
 }

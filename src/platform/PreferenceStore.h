@@ -42,7 +42,10 @@ public:
     // aside (kept, never deleted) and a fresh store is started in its place, into which
     // every row that can still be read from the damaged file is copied. A store that can
     // be read but not written opens read-only.
-    static std::unique_ptr<PreferenceStore> Open(const QString& path, OpenResult* result = nullptr);
+    // With `groupPattern` ("head*tail/", see StoreMirror), the keys of each group are read
+    // from the file only when one of them is first used, so a big store opens quickly.
+    static std::unique_ptr<PreferenceStore> Open(const QString& path, OpenResult* result = nullptr,
+                                                 const QString& groupPattern = QString());
     ~PreferenceStore();
 
     PreferenceStore(const PreferenceStore&) = delete;
@@ -61,6 +64,19 @@ public:
     bool SetInt(const QString& key, int value);
     bool DeleteKey(const QString& key);
 
+    // While a transaction is open, `action` runs if the group is rolled back instead of
+    // committed (actions run last first), so that records kept in memory can follow the
+    // file. False, and nothing kept, outside a transaction or once it has failed.
+    bool OnRollBack(std::function<void()> action);
+
+    // Every key under `to` is deleted and every key under `from` gets `to` in place of
+    // `from`, in one step of the file (one transaction, or part of the open one); the
+    // prefixes must not hold each other. False, with nothing changed, when it fails.
+    bool MovePrefix(const QString& from, const QString& to);
+    // Deletes every key that starts with `prefix` in one step.
+    bool RemovePrefix(const QString& prefix);
+
+    // Both read every group in first.
     QStringList Keys() const;
     int Count() const;
     QString Path() const { return path; }

@@ -24,6 +24,7 @@
 #include "spin/DrumViewModel.h"
 #include "spin/OverlaySpinMenuController.h"
 #include "spin/ResultBallController.h"
+#include "spin/ResultBallLook.h"
 #include "spin/ResultOverlayController.h"
 #include "spin/SpinAccelerometer.h"
 #include "text/PelmoraLanguageTools.h"
@@ -676,15 +677,7 @@ QColor InterfaceSpin::ResultBallQColor() const {
 }
 
 Color InterfaceSpin::ResultLabelColour() const {
-    constexpr float READABLE = 3.0f;
-    const Color ball = {resultBallColor.r, resultBallColor.g, resultBallColor.b, 1.0f};
-    if (PelmoraColorTools::ContrastRatio(resultTextColor, ball) >= READABLE) {
-        return ball;
-    }
-    return PelmoraColorTools::ContrastRatio(resultTextColor, Color::White()) >=
-                   PelmoraColorTools::ContrastRatio(resultTextColor, Color::Black())
-               ? Color::White()
-               : Color::Black();
+    return ResultBallLook::LabelColour(resultBallColor, resultTextColor);
 }
 
 QColor InterfaceSpin::ResultLabelQColor() const {

@@ -198,9 +198,7 @@ Item {
         }
     }
 
-    // The drawn ball: two halves in the ball colour that come up out of the drum and open
-    // on a label with the ball's text and picture. The label is the ball colour too, since
-    // that is what the user chose the text colour to stand on, unless the two do not read.
+    // The drawn ball: it comes up out of the drum and opens on its label (ResultBallView).
     Item {
         id: result
         objectName: "resultPanel"
@@ -217,93 +215,17 @@ Item {
         scale: 0.2
         state: ""
 
-        Repeater {
-            // The two halves (resultBallHalves): the upper one lifts, the lower one drops.
-            model: [ -1, 1 ]
-            Item {
-                id: half
-                required property int modelData
-                readonly property bool upper: modelData < 0
-                objectName: upper ? "resultBallUpperHalf" : "resultBallLowerHalf"
-                width: result.width
-                height: result.height / 2
-                y: (upper ? 0 : result.height / 2) + modelData * result.openAmount * result.height * 0.3
-                clip: true
-
-                Rectangle {
-                    width: result.width
-                    height: result.height
-                    y: half.upper ? 0 : -result.height / 2
-                    radius: width / 2
-                    color: root.controller.resultBallColor
-                    border.width: 2
-                    border.color: Qt.darker(root.controller.resultBallColor, 1.25)
-
-                    Rectangle {
-                        // The shine.
-                        x: parent.width * 0.2
-                        y: parent.height * 0.12
-                        width: parent.width * 0.28
-                        height: parent.height * 0.16
-                        radius: height / 2
-                        rotation: -30
-                        color: Qt.rgba(1, 1, 1, 0.35)
-                        visible: half.upper
-                    }
-                }
-            }
-        }
-
-        Rectangle {
-            id: label
-            objectName: "resultLabel"
-            anchors.centerIn: parent
-            width: parent.width * 0.86
-            height: width
-            radius: width / 2
-            color: root.controller.resultLabelColor
-            border.width: 4
-            // A light rim sets the label apart from the halves of the same colour.
-            border.color: Qt.rgba(1, 1, 1, 0.6)
-            opacity: Math.min(1, result.openAmount * 2)
-            scale: 0.35 + 0.65 * result.openAmount
-
-            Image {
-                objectName: "imageResultObject"
-                anchors.centerIn: parent
-                width: parent.width * 0.62
-                height: width
-                visible: root.controller.resultPictureVisible
-                source: root.controller.resultPicture
-                fillMode: Image.PreserveAspectFit
-                asynchronous: false
-                smooth: true
-            }
-
-            Text {
-                id: resultText
-                objectName: "textResult"
-                // Screen readers: the drawn text, given the focus as it shows so that it is read.
-                Accessible.role: Accessible.StaticText
-                Accessible.name: root.controller.resultText
-                anchors.fill: parent
-                anchors.margins: parent.width * 0.14
-                text: root.controller.resultText
-                textFormat: Text.PlainText
-                color: root.controller.resultTextColor
-                verticalAlignment: root.controller.resultTextVerticalAlignment
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                fontSizeMode: Text.Fit
-                minimumPixelSize: 14
-                // A text too long even at the smallest size ends in an ellipsis on the label.
-                elide: Text.ElideRight
-                font.pixelSize: 72
-                font.family: Theme.titleFamily
-                // Over a picture the text keeps an edge of the colour it stands on.
-                style: root.controller.resultPictureVisible ? Text.Outline : Text.Normal
-                styleColor: root.controller.resultLabelColor
-            }
+        ResultBallView {
+            id: resultBall
+            anchors.fill: parent
+            openAmount: result.openAmount
+            ballColor: root.controller.resultBallColor
+            labelColor: root.controller.resultLabelColor
+            text: root.controller.resultText
+            textColor: root.controller.resultTextColor
+            textVerticalAlignment: root.controller.resultTextVerticalAlignment
+            picture: root.controller.resultPicture
+            pictureVisible: root.controller.resultPictureVisible
         }
 
         states: [
@@ -349,7 +271,7 @@ Item {
             function onResultAnimation(trigger) {
                 result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
                 if (trigger === InterfaceSpin.Open) {
-                    resultText.forceActiveFocus();
+                    resultBall.focusText();
                 }
             }
         }

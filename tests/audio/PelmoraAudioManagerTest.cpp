@@ -251,6 +251,54 @@ TEST_F(AudioManagerTest, StartRegistersTheGalleryUpToTheFirstIncompleteEntry) {
     }
 }
 
+// An entry with an empty value is skipped at start, so the registry and the stored entry
+// numbers differ. Adding and removing must not take the registry's count as an entry number:
+// that overwrote the sound after the gap, or cut every later sound off after a restart.
+TEST_F(AudioManagerTest, AnEmptyEntryBetweenSoundsLosesNothingAcrossRestarts) {
+    const auto storeGallery = [this] {
+        for (const QString& key : Store().Keys()) {
+            Store().DeleteKey(key);
+        }
+        const char* entries[][3] = {{"s0", "Zero", "/f0"}, {"s1", "", "/f1"}, {"s2", "Two", "/f2"}};
+        const char* fields[] = {"Id", "FriendlyName", "Filename"};
+        for (int n = 0; n < 3; ++n) {
+            for (int f = 0; f < 3; ++f) {
+                Store().SetString(QStringLiteral("SoundGallery/%1/%2").arg(n).arg(fields[f]),
+                                  QString::fromUtf8(entries[n][f]));
+            }
+        }
+        // An orphan behind a gap is never read as an entry, not even once the gallery grows.
+        Store().SetString(QStringLiteral("SoundGallery/4/Id"), QStringLiteral("orphan"));
+        Store().SetString(QStringLiteral("SoundGallery/4/FriendlyName"), QStringLiteral("Orphan"));
+        Store().SetString(QStringLiteral("SoundGallery/4/Filename"), QStringLiteral("/f4"));
+        Restart();
+        ASSERT_EQ(Ids(Manager().GetExternalGallery()), (QStringList{"s0", "s2"}));
+    };
+
+    storeGallery();
+    ASSERT_TRUE(Manager().AddNewSoundToExternalGallery("Three", "/f3", "s3"));
+    ASSERT_TRUE(Manager().AddNewSoundToExternalGallery("Five", "/f5", "s5"));
+    Restart();
+    EXPECT_EQ(Ids(Manager().GetExternalGallery()), (QStringList{"s0", "s2", "s3", "s5"}));
+    EXPECT_EQ(StoredGallery(Store()),
+              (QList<QStringList>{{"s0", "Zero", "/f0"},
+                                  {"s2", "Two", "/f2"},
+                                  {"s3", "Three", "/f3"},
+                                  {"s5", "Five", "/f5"}}));
+    EXPECT_FALSE(Store().HasKey(QStringLiteral("SoundGallery/4/Id")));
+
+    storeGallery();
+    ASSERT_TRUE(Manager().RemoveSoundFromExternalGallery("s0"));
+    Restart();
+    EXPECT_EQ(Ids(Manager().GetExternalGallery()), (QStringList{"s2"}));
+    ASSERT_TRUE(Manager().AddNewSoundToExternalGallery("Three", "/f3", "s3"));
+    Restart();
+    EXPECT_EQ(Ids(Manager().GetExternalGallery()), (QStringList{"s2", "s3"}));
+    EXPECT_EQ(StoredGallery(Store()),
+              (QList<QStringList>{{"s2", "Two", "/f2"}, {"s3", "Three", "/f3"}}));
+    EXPECT_FALSE(Store().HasKey(QStringLiteral("SoundGallery/2/FriendlyName")));
+}
+
 TEST_F(AudioManagerTest, AnEmptyIdGetsAFreshLowercaseHexGuid) {
     const QRegularExpression guid(QStringLiteral("^[0-9a-f]{32}$"));
     QSet<QString> ids;

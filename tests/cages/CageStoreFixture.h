@@ -41,8 +41,9 @@ protected:
         store.reset();
     }
 
+    // As the app opens it: each cage's balls are read from the file when first needed.
     void OpenStore() {
-        store = PreferenceStore::Open(path);
+        store = PreferenceStore::Open(path, nullptr, UserCageManager::StoreKeyGroups());
         ASSERT_TRUE(store);
         PreferenceStore::SetInstance(store.get());
     }

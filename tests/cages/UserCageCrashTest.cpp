@@ -118,7 +118,7 @@ void MakePictures(int generation, const QString& folder) {
     if (parts.size() != 4) {
         _exit(2);
     }
-    auto store = PreferenceStore::Open(parts.at(2));
+    auto store = PreferenceStore::Open(parts.at(2), nullptr, UserCageManager::StoreKeyGroups());
     if (!store) {
         _exit(2);
     }
@@ -153,7 +153,7 @@ protected:
         manager.reset();
         PreferenceStore::SetInstance(nullptr);
         store.reset();
-        store = PreferenceStore::Open(path);
+        store = PreferenceStore::Open(path, nullptr, UserCageManager::StoreKeyGroups());
         ASSERT_TRUE(store);
         PreferenceStore::SetInstance(store.get());
         manager = std::make_unique<UserCageManager>(store.get());

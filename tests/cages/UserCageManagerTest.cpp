@@ -212,6 +212,62 @@ TEST_F(CageStoreTest, DeletingAMiddleSlotMovesLaterCagesDownAndClosesTheOrder) {
     EXPECT_EQ(store->GetString(QStringLiteral("order")), QString());
 }
 
+// A delete renames the later cages' keys as they are: the store ends as saving the remaining
+// cages afresh would leave it, whether their records were read or not.
+TEST_F(CageStoreTest, DeleteLeavesTheKeysASaveOfTheRemainingCagesWrites) {
+    const struct {
+        const char* tag;
+        int balls;
+    } kCages[] = {{"first", 6}, {"second", 2}, {"third", 9}, {"fourth", 0}, {"fifth", 4}};
+    for (const int deleted : {0, 2, 4}) {
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "delete " << deleted << (read ? " read" : ""));
+            std::vector<std::shared_ptr<UserCage>> kept;
+            for (int i = 0; i < int(std::size(kCages)); ++i) {
+                const auto cage = MakeCage(QLatin1String(kCages[i].tag), kCages[i].balls,
+                                           QStringLiteral("/p/%1-").arg(i));
+                ASSERT_TRUE(manager->AddNewCage(cage));
+                if (i != deleted) {
+                    kept.push_back(cage);
+                }
+            }
+            Reopen();
+            if (read) {
+                for (int i = 0; i < manager->GetNumCages(); ++i) {
+                    ASSERT_TRUE(manager->GetCage(i));
+                }
+            }
+            ASSERT_TRUE(manager->Delete(deleted));
+            for (int i = 0; i < int(kept.size()); ++i) {
+                ExpectSameCage(*manager->GetCage(i), *kept[i]);
+            }
+            const QMap<QString, QString> afterDelete = Snapshot();
+            EXPECT_EQ(afterDelete.value(QStringLiteral("order")), QStringLiteral("0,1,2,3"));
+
+            // The same cages saved into a store of their own.
+            const QString deletedPath = path;
+            path = dir.File(QStringLiteral("saved-%1-%2.db").arg(deleted).arg(read));
+            Reopen();
+            for (const auto& cage : kept) {
+                ASSERT_TRUE(manager->AddNewCage(cage));
+            }
+            const auto cageKeys = [](const QMap<QString, QString>& all) {
+                QMap<QString, QString> cages;
+                for (auto it = all.begin(); it != all.end(); ++it) {
+                    if (it.key().startsWith(QLatin1String("cages/"))) {
+                        cages.insert(it.key(), it.value());
+                    }
+                }
+                return cages;
+            };
+            EXPECT_EQ(cageKeys(afterDelete), cageKeys(Snapshot()));
+            path = deletedPath;
+            Reopen();
+            ASSERT_TRUE(manager->DeleteAll());
+        }
+    }
+}
+
 TEST_F(CageStoreTest, ReorderCageWritesTheOrder) {
     for (const char* tag : {"a", "b", "c"}) {
         ASSERT_TRUE(manager->AddNewCage(MakeCage(QString::fromLatin1(tag), 1)));
@@ -377,6 +433,19 @@ protected:
                 nullptr, nullptr, nullptr),
             SQLITE_OK);
     }
+    // Moving keys takes hardly any room, so a delete meets its failure as an error of the
+    // statement that writes them under their new names.
+    void RefuseRenames(bool refused) {
+        ASSERT_EQ(sqlite3_set_authorizer(
+                      db,
+                      refused ? +[](void*, int action, const char*, const char*, const char*,
+                                    const char*) {
+                          return action == SQLITE_INSERT ? SQLITE_DENY : SQLITE_OK;
+                      }
+                              : nullptr,
+                      nullptr),
+                  SQLITE_OK);
+    }
     // Texts long enough that storing them needs new pages.
     std::shared_ptr<UserCage> LongCage(const QString& tag, int numBalls) const {
         auto cage = MakeCage(tag, numBalls, dir.File(tag + QStringLiteral("-ball-")));
@@ -421,19 +490,21 @@ TEST_F(CageStoreFaultTest, FailedCommitsLeaveRecordsAsStoredAndKeepPictures) {
     struct Case {
         const char* name;
         std::function<bool()> operation;
+        bool full;  // the disk is full; otherwise renaming keys fails
     };
     const Case cases[] = {
         {"replace",
-         [this] { return manager->Save(1, LongCage(QStringLiteral("replacement"), 60)); }},
-        {"append", [this] { return manager->AddNewCage(LongCage(QStringLiteral("third"), 40)); }},
-        {"delete", [this] { return manager->Delete(0); }},
+         [this] { return manager->Save(1, LongCage(QStringLiteral("replacement"), 60)); }, true},
+        {"append", [this] { return manager->AddNewCage(LongCage(QStringLiteral("third"), 40)); },
+         true},
+        {"delete", [this] { return manager->Delete(0); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreezeFileSize(true);
+        c.full ? FreezeFileSize(true) : RefuseRenames(true);
         CageLog log;
         EXPECT_FALSE(c.operation());
-        FreezeFileSize(false);
+        c.full ? FreezeFileSize(false) : RefuseRenames(false);
         EXPECT_FALSE(log.Lines().isEmpty());
         EXPECT_EQ(Snapshot(), stored);
         ASSERT_EQ(manager->GetNumCages(), 2);

@@ -32,10 +32,14 @@ protected:
         options.firstScene = QStringLiteral("Editor");
         options.firstFrames = 2;
         options.dataFolder = data.Path();
+        options.audioDevice = AudioKind();
         services = std::make_unique<HeadlessApp>(options);
     }
 
     void TearDown() override { services.reset(); }
+
+    // Loopback where a test listens to what plays.
+    virtual AudioDevice::Kind AudioKind() const { return AudioDevice::Kind::Null; }
 
     InterfaceScene* Screen() {
         return qobject_cast<InterfaceScene*>(services->Scenes().CurrentController());

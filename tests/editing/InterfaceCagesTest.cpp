@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "CageScreenFixture.h"
 #include "core/DialogYesNoController.h"
@@ -290,8 +291,24 @@ TEST_F(CageListTest, ShareHandsTheCageFileToTheShareSheet) {
     InterfaceCages* list = List();
     ASSERT_NE(list, nullptr);
     list->OnSelectCage(0);
-    list->OverlayCageOptionsControllerObject()->OnButtonShare();
-    Frames(2);
+    OverlayCageOptionsController* options = list->OverlayCageOptionsControllerObject();
+    QList<std::pair<int, int>> progress;
+    QObject::connect(options, &OverlayCageOptionsController::exportChanged, [&] {
+        progress.append({options->BallsWritten(), options->BallsToWrite()});
+    });
+    options->OnButtonShare();
+    EXPECT_TRUE(options->IsExporting());
+    options->OnButtonShare();  // one file at a time
+    // The file is written off the main thread; the frames go on meanwhile.
+    for (int frame = 0; frame < 600 && options->IsExporting(); ++frame) {
+        Frames(1);
+        QThread::msleep(1);
+    }
+    EXPECT_FALSE(options->IsExporting());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), std::make_pair(0, 2));
+    EXPECT_TRUE(progress.contains(std::make_pair(2, 2)));
+    EXPECT_EQ(progress.last(), std::make_pair(0, 0));  // done
     ASSERT_EQ(sheet.files.size(), 1);
     EXPECT_TRUE(sheet.files.at(0).endsWith(".vqx"));
     EXPECT_TRUE(Files::ReadText(sheet.files.at(0)).startsWith("app:es.pelmora.drumvolta\n"));
@@ -316,7 +333,8 @@ TEST_F(CageListTest, ACageTooLargeForAnImportIsNotShared) {
     ASSERT_NE(list, nullptr);
     list->OnSelectCage(0);
     list->OverlayCageOptionsControllerObject()->OnButtonShare();
-    Frames(2);
+    // Told at once, before any file is read.
+    EXPECT_FALSE(list->OverlayCageOptionsControllerObject()->IsExporting());
     EXPECT_TRUE(sheet.files.isEmpty());
     EXPECT_EQ(services->Toast().Message(), "The cage is too large to share (over 1 GiB)");
     EXPECT_TRUE(QDir(data.Path()).entryList({QStringLiteral("*.vqx")}, QDir::Files).isEmpty());

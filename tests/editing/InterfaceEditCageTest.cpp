@@ -83,7 +83,7 @@ TEST_F(EditCageTest, ACustomCageOpensWithOneRowAskingToBeTouched) {
     EXPECT_TRUE(row->BallTextIsHint());
     EXPECT_EQ(row->TextNumBalls(), "x1");
     EXPECT_FALSE(row->DeleteVisible());  // the only ball
-    EXPECT_FALSE(row->EditEnabled());    // no ball editor yet
+    EXPECT_TRUE(row->EditEnabled());
     EXPECT_FALSE(row->PictureBorderVisible());
     EXPECT_TRUE(editor->OkEnabled());
     EXPECT_TRUE(editor->AddButton()->IsVisible());
@@ -230,39 +230,38 @@ TEST_F(EditCageTest, FiveHundredBallsCountingCopiesHideTheAddRow) {
     editor->AddBall();
     EXPECT_EQ(Store().GetCage(0)->GetNumberOfBalls(), 250);
 
-    // The 500th ball is the last: then the row goes.
+    // The 500th ball is the last: it opens in the ball editor, and back here the row is gone.
     editor = Editor(1);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->AddButton()->IsVisible());
     editor->AddButton()->Click();
+    EXPECT_EQ(Store().GetCage(1)->GetNumberOfBalls(), 500);
+    Frames(1);
+    EXPECT_EQ(Active(), "EditBall");
+    editor = Editor(1);
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->BallListItems().size(), 500);
     EXPECT_FALSE(editor->AddButton()->IsVisible());
     editor->AddBall();
     EXPECT_EQ(Store().GetCage(1)->GetNumberOfBalls(), 500);
 }
 
-TEST_F(EditCageTest, AnAddedBallIsStoredAndOpensTheBallEditorOnceThereIsOne) {
+TEST_F(EditCageTest, AnAddedBallIsStoredAndOpensInTheBallEditor) {
     ASSERT_TRUE(Store().AddNewCage(CageOf({"A", "B"})));
     InterfaceEditCage* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    editor->AddButton()->Click();
-    // Without the ball editor the new ball waits in the list, last, in the last ball's colour.
-    ASSERT_EQ(Shown(*editor), (QStringList{"A", "B", ""}));
-    EXPECT_EQ(editor->BallListItems().at(2)->BallColor(), editor->BallListItems().at(1)->BallColor());
-    EXPECT_EQ(Stored("cages/0/balls/2/text"), "");
-    EXPECT_EQ(Stored("cages/0/order"), "0,1,2");
-    EXPECT_EQ(Active(), "EditCage");
-
-    services->Scenes().Register("EditBall", [] { return new Behaviour(); });
-    editor = Editor();
-    ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->BallListItems().at(0)->EditEnabled());
-    editor->AddBall();
+    editor->AddButton()->Click();
+    // A second tap before the ball editor comes adds nothing.
+    editor->AddButton()->Click();
     Frames(1);
     EXPECT_EQ(Active(), "EditBall");
-    EXPECT_EQ(App().LastSelectedBallIndex(), 3);
-    EXPECT_EQ(Stored("cages/0/balls/3/text"), "");
-    EXPECT_EQ(Stored("cages/0/order"), "0,1,2,3");
+    EXPECT_EQ(App().LastSelectedBallIndex(), 2);
+    EXPECT_EQ(Store().GetCage(0)->GetNumberOfBalls(), 3);
+    EXPECT_EQ(Stored("cages/0/balls/2/text"), "");
+    EXPECT_EQ(Stored("cages/0/order"), "0,1,2");
+    // In the last ball's colour.
+    EXPECT_EQ(Store().GetCage(0)->GetBallAt(2)->Colour(), Store().GetCage(0)->GetBallAt(1)->Colour());
 
     editor = Editor();
     ASSERT_NE(editor, nullptr);

@@ -410,7 +410,7 @@ TEST_F(AudioTest, ARequestNobodyHoldsIsDroppedWhenItArrives) {
     EXPECT_TRUE(watch.expired());  // the worker does not keep it alive
 
     auto kept = AudioClipRequest::LoadFileAsync(path);
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(AudioClipRequest::WaitForWorkers(10000));
     EXPECT_EQ(AudioClipRequest::DeliverCompleted(), 1);
     EXPECT_TRUE(kept->Succeeded());
 }

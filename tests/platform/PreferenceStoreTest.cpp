@@ -283,6 +283,48 @@ TEST_F(StoreTransactionTest, InnerGuardWithoutCommitCancelsTheWholeGroup) {
     ExpectStartingData();
 }
 
+// Records in memory that follow a group of writes are put back only when the group is
+// rolled back, whichever guard ends it, and last registered first.
+TEST_F(StoreTransactionTest, RollBackActionsRunOnlyWhenTheGroupIsRolledBack) {
+    enum class End { OuterCommits, OuterLeftWithoutCommit, InnerLeftWithoutCommit };
+    for (const End end : {End::OuterCommits, End::OuterLeftWithoutCommit,
+                          End::InnerLeftWithoutCommit}) {
+        SCOPED_TRACE(int(end));
+        QStringList ran;
+        {
+            PreferenceStore::Transaction outer(*store);
+            EXPECT_TRUE(store->OnRollBack([&ran] { ran << "first"; }));
+            {
+                PreferenceStore::Transaction inner(*store);
+                EXPECT_TRUE(store->SetInt(QStringLiteral("n"), 2));
+                EXPECT_TRUE(store->OnRollBack([&ran] { ran << "second"; }));
+                if (end != End::InnerLeftWithoutCommit) {
+                    EXPECT_TRUE(inner.Commit());
+                }
+            }
+            // A doomed group takes no more actions: there is nothing left to undo later.
+            EXPECT_EQ(store->OnRollBack([&ran] { ran << "late"; }),
+                      end != End::InnerLeftWithoutCommit);
+            if (end == End::OuterCommits) {
+                EXPECT_TRUE(outer.Commit());
+            }
+        }
+        if (end == End::OuterCommits) {
+            EXPECT_TRUE(ran.isEmpty());
+            ExpectHolds(*store, QStringLiteral("n"), 2);
+            ASSERT_TRUE(store->SetInt(QStringLiteral("n"), 1));
+        } else {
+            const QStringList expected = end == End::InnerLeftWithoutCommit
+                                             ? QStringList{"second", "first"}
+                                             : QStringList{"late", "second", "first"};
+            EXPECT_EQ(ran, expected);
+            ExpectStartingData();
+        }
+    }
+    // Outside a transaction there is nothing to roll back.
+    EXPECT_FALSE(store->OnRollBack([] {}));
+}
+
 // Ways to make the next write fail: sqlite's page limit (a full disk, failing inside the
 // statement) and the process's file size limit (an I/O error, failing when pages hit the WAL).
 enum class Fault { DiskFull, WriteError };
