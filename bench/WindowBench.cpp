@@ -76,8 +76,13 @@ bool Pump(double seconds, const std::function<bool()>& until = {}) {
 // The app's window as main.cpp makes it, over a fresh data folder.
 struct AppWindow {
     AppWindow() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        Fonts::Load();
+        // Once per process: Qt Quick Controls keeps the first style.
+        static const bool styled = [] {
+            QQuickStyle::setStyle(QStringLiteral("Material"));
+            Fonts::Load();
+            return true;
+        }();
+        Q_UNUSED(styled);
         AppServices::Options options;
         options.dataFolder = folder.path();
         options.seed = 1;

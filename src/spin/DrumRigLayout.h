@@ -90,11 +90,12 @@ inline constexpr float TRIGGER_Y = HOLE_Y - 0.6f;
 
 // Ball container: a ball placed at local (0, 0.25 i, 0.25) appears at world
 // CONTAINER_POSITION + CONTAINER_SCALE * local, on a column above the drum's centre. Local
-// heights at or below -0.5 are inside the drum, under its centre.
+// heights at or below -0.5 are well inside the drum. The column of a full drum is 12.5 m
+// high: its last ball takes 1.6 s of the chute to come in.
 inline constexpr float CONTAINER_X = 0.0f;
 inline constexpr float CONTAINER_Y = 0.2f;
-inline constexpr float CONTAINER_Z = -0.05f;
-inline constexpr float CONTAINER_SCALE = 0.2f;
+inline constexpr float CONTAINER_Z = -0.025f;
+inline constexpr float CONTAINER_SCALE = 0.1f;
 inline constexpr float LOAD_STEP_HEIGHT = 0.25f;  // local height between two placed balls
 inline constexpr float LOAD_DEPTH = 0.25f;        // local z of a placed ball
 
@@ -103,9 +104,9 @@ inline constexpr float LOAD_DEPTH = 0.25f;        // local z of a placed ball
 inline constexpr float LOAD_INTERVAL = 1.0f / 60.0f;
 
 // Chute: a placed ball falls at this fixed speed, through the drum's wall, until it is inside
-// the drum. Successive balls are then 0.05 + speed × LOAD_INTERVAL apart, more than a
+// the drum. Successive balls are then 0.025 + speed × LOAD_INTERVAL apart, more than a
 // diameter, so the column never collides with itself.
-inline constexpr float CHUTE_SPEED = 6.0f;
+inline constexpr float CHUTE_SPEED = 8.0f;
 inline constexpr float CHUTE_RELEASE_MARGIN = 0.03f;
 // A placed ball turns this fast about the drum's axis (rad/s), one way or the other by turn.
 // Balls that all drop in the plane x = 0 onto exactly flat contacts would otherwise stack up in

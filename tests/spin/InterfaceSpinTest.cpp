@@ -399,7 +399,7 @@ TEST_F(InterfaceSpinTest, AFixedSeedAndTouchFramesGiveTheSameDraws) {
     EXPECT_EQ(visit(424242), first);
     // Recorded from this rig; a change of the drum's layout values or of Bullet changes it.
     const QString golden =
-        QStringLiteral("Replay 1,Replay 3,Replay 8,Replay 6,Replay 7,Replay 2,Replay 4,Replay 5");
+        QStringLiteral("Replay 5,Replay 7,Replay 1,Replay 2,Replay 3,Replay 8,Replay 4,Replay 6");
     EXPECT_EQ(first.join(QLatin1Char(',')).toStdString(), golden.toStdString());
     EXPECT_NE(visit(7), first);
 }
