@@ -53,6 +53,10 @@ void BenchApp::LoadScene(const QString& name) {
 }
 
 bool BenchApp::NextFrame() {
+    return RenderNextFrame(window, services->Loop(), 10000);
+}
+
+bool RenderNextFrame(QQuickWindow* window, FrameLoop& loop, int timeoutMs) {
     QEventLoop wait;
     bool swapped = false;
     const QMetaObject::Connection done =
@@ -60,8 +64,8 @@ bool BenchApp::NextFrame() {
             swapped = true;
             wait.quit();
         });
-    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-    services->Loop().Tick(1.0 / 60.0);
+    QTimer::singleShot(timeoutMs, &wait, &QEventLoop::quit);
+    loop.Tick(1.0 / 60.0);
     window->update();
     wait.exec();
     QObject::disconnect(done);

@@ -33,6 +33,10 @@ private:
 };
 
 // The process's resident memory and its high-water mark, in bytes; -1 when unknown.
+// Runs one frame of `loop` and waits up to `timeoutMs` for `window` to show it; false when
+// no frame came.
+bool RenderNextFrame(QQuickWindow* window, FrameLoop& loop, int timeoutMs);
+
 qint64 ResidentBytes();
 qint64 PeakResidentBytes();
 // Starts the high-water mark again from the present resident size.

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "BenchApp.h"
 #include "HeadlessApp.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
@@ -78,21 +79,7 @@ struct EditorApp {
     }
 
     // Runs the app's frame and waits for the window to show it; false when none came.
-    bool NextFrame() {
-        QEventLoop wait;
-        bool swapped = false;
-        const QMetaObject::Connection done =
-            QObject::connect(window, &QQuickWindow::frameSwapped, &wait, [&] {
-                swapped = true;
-                wait.quit();
-            });
-        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
-        services->Loop().Tick(1.0 / 60.0);
-        window->update();
-        wait.exec();
-        QObject::disconnect(done);
-        return swapped;
-    }
+    bool NextFrame() { return RenderNextFrame(window, services->Loop(), 5000); }
 
     std::unique_ptr<HeadlessApp> services;
     QQmlApplicationEngine engine;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApp.h"
 #include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "audio/OverlayChooseSoundController.h"
@@ -116,21 +117,7 @@ struct ChooserApp {
     }
 
     // Runs the app's frame and waits for the window to show it; false when none came.
-    bool NextFrame() {
-        QEventLoop wait;
-        bool swapped = false;
-        const QMetaObject::Connection done =
-            QObject::connect(window, &QQuickWindow::frameSwapped, &wait, [&] {
-                swapped = true;
-                wait.quit();
-            });
-        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
-        services->Loop().Tick(1.0 / 60.0);
-        window->update();
-        wait.exec();
-        QObject::disconnect(done);
-        return swapped;
-    }
+    bool NextFrame() { return RenderNextFrame(window, services->Loop(), 5000); }
 
     QTemporaryDir folder;
     std::unique_ptr<AppServices> services;
