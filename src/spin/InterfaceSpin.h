@@ -16,6 +16,7 @@
 #include "platform/Color.h"
 #include "platform/Routine.h"
 #include "spin/DesktopShakeGesture.h"
+#include "spin/VisitLog.h"
 
 Q_MOC_INCLUDE("spin/DrumViewModel.h")
 Q_MOC_INCLUDE("spin/OverlaySpinMenuController.h")
@@ -209,6 +210,11 @@ public:
     bool AllBallsDrawn() const { return allBallsDrawn; }
     bool KeysHelpVisible() const { return keysHelpVisible; }
 
+    // The visit so far: the cage as the drum sees it, the seed, the inputs and the draws.
+    const VisitLog& Visit() const { return visit; }
+    // Where this visit's draw record is written; empty while none is.
+    QString DrawRecordPath() const { return drawRecordPath; }
+
 signals:
     void cageStateChanged();
     void appearanceChanged();
@@ -222,6 +228,10 @@ signals:
     void ballsShaken();
     void countsChanged();
     void keysHelpVisibleChanged();
+    // The visit's log grew: an input took effect, or a ball reached the trigger (emitted
+    // before its result shows).
+    void visitInputAdded();
+    void visitDrawAdded();
 
 protected:
     void Start() override;
@@ -283,6 +293,8 @@ private:
     int ballsDrawn = 0;
     bool allBallsDrawn = false;
     bool keysHelpVisible = false;
+    VisitLog visit;
+    QString drawRecordPath;
     QPointer<Ball> drawnBall;  // on its way to the out trigger
     double drawnAtSimulatedSeconds = 0.0;
 
