@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -339,7 +340,7 @@ struct PreferenceStore::Impl {
             }
         }
 
-        rc = sqlite3_create_function_v2(db, "moved_value", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+        rc = sqlite3_create_function_v2(db, "moved_value", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                         this, &Impl::MovedValue, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot register a function"));
@@ -530,6 +531,10 @@ struct PreferenceStore::Impl {
             qCWarning(lcStore) << "ignored" << skipped << "rows of unknown type under" << group;
         }
         mirror.AddGroup(group, std::move(entries));
+        if (txOpen) {
+            // Read with the transaction's own changes, which a rollback takes back.
+            undo.push_back({group, std::nullopt, true});
+        }
         return true;
     }
 
@@ -617,8 +622,13 @@ struct PreferenceStore::Impl {
         if (mirror.HasGroups()) {
             int skipped = 0;
             QStringList& under = plan.under;
+            // A group that holds `from` is one the prefix reaches into, not one under it.
             const int rc = ScanRange(from, plan.fromEnd, [](QString, Value) {},
-                                     [&under](const QString& group) { under.append(group); },
+                                     [&under, &from](const QString& group) {
+                                         if (group.startsWith(from)) {
+                                             under.append(group);
+                                         }
+                                     },
                                      &skipped);
             if (rc != SQLITE_DONE) {
                 qCWarning(lcStore) << "cannot read the keys under" << from << ":"
@@ -805,143 +815,184 @@ struct PreferenceStore::Impl {
         }
     }
 
-    // The rows whose values the running shift statement writes, found by key suffix.
-    const StoredRows* shiftSource = nullptr;
-    int shiftSkip = 0;
-    size_t shiftCursor = 0;
+    // Appends a value as SQLite holds it to `rows` as a row of its own.
+    static void AppendRow(StoredRows* rows, QByteArrayView suffix, int type, sqlite3_value* value) {
+        StoredRows::Row row;
+        row.suffix = rows->buffer.size();
+        row.suffixLength = int(suffix.size());
+        rows->buffer.append(suffix.data(), suffix.size());
+        row.type = type;
+        row.valueClass = sqlite3_value_type(value);
+        if (row.valueClass == SQLITE_INTEGER) {
+            row.integer = sqlite3_value_int64(value);
+        } else if (row.valueClass == SQLITE_FLOAT) {
+            row.real = sqlite3_value_double(value);
+        } else if (row.valueClass == SQLITE_TEXT || row.valueClass == SQLITE_BLOB) {
+            const void* bytes = row.valueClass == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_value_text(value))
+                                    : sqlite3_value_blob(value);
+            row.byteLength = sqlite3_value_bytes(value);
+            row.bytes = rows->buffer.size();
+            rows->buffer.append(static_cast<const char*>(bytes), row.byteLength);
+        }
+        rows->rows.push_back(row);
+    }
+
+    // What the running shift statement reads and writes.
+    struct ShiftFeed {
+        const StoredRows* source = nullptr;  // the values the keys take, by key suffix
+        std::vector<bool> taken;             // which of them a key took
+        StoredRows* replaced = nullptr;      // the keys' own rows, as they were
+        std::vector<size_t> unmatched;       // rows of `replaced` that nothing moves onto
+        QByteArray lastKey;                  // the key of the row being written
+        const StoredRows::Row* lastRow = nullptr;  // what it takes, none when unmatched
+        int skip = 0;                        // bytes of the prefix the keys start with
+        size_t cursor = 0;
+    };
+    ShiftFeed shift;
     Statement shiftRead;
     Statement shiftUpdate;
 
-    // SQL function moved_value(key, column): the type (column 0) or value (column 1) that
-    // the key takes from the range being moved onto it.
+    // SQL function moved_value(column, key, type, value): the type (column 0) or value
+    // (column 1) that the row of `key` takes from the rows moved onto it, or its own when
+    // nothing moves onto it. It keeps the row as it was, which the next range down takes.
     static void MovedValue(sqlite3_context* context, int, sqlite3_value** argv) {
-        Impl* impl = static_cast<Impl*>(sqlite3_user_data(context));
-        const StoredRows* source = impl->shiftSource;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const int length = sqlite3_value_bytes(argv[0]);
-        if (!source || !key || length < impl->shiftSkip) {
-            sqlite3_result_error(context, "no value to move onto this key", -1);
+        ShiftFeed& feed = static_cast<Impl*>(sqlite3_user_data(context))->shift;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        const int length = sqlite3_value_bytes(argv[1]);
+        if (!feed.source || !key || length < feed.skip) {
+            sqlite3_result_error(context, "no rows are being moved", -1);
             return;
         }
-        const QByteArrayView suffix(key + impl->shiftSkip, length - impl->shiftSkip);
-        const auto& rows = source->rows;
-        // The statement walks the keys in order, so the row is nearly always the next one.
-        size_t at = impl->shiftCursor;
-        const auto matches = [&](size_t i) {
-            return i < rows.size() && source->Suffix(rows[i]) == suffix;
-        };
-        if (!matches(at)) {
-            if (matches(at + 1)) {
+        const QByteArrayView whole(key, length);
+        if (feed.replaced->rows.empty() || whole != QByteArrayView(feed.lastKey)) {
+            // The first call for this row: keep it, and find what it takes.
+            feed.lastKey = whole.toByteArray();
+            const QByteArrayView suffix = whole.sliced(feed.skip);
+            AppendRow(feed.replaced, suffix, sqlite3_value_int(argv[2]), argv[3]);
+            const StoredRows& source = *feed.source;
+            const auto& rows = source.rows;
+            const auto matches = [&](size_t i) {
+                return i < rows.size() && source.Suffix(rows[i]) == suffix;
+            };
+            // The statement walks the keys in order, so the row is nearly always the next.
+            size_t at = feed.cursor;
+            if (!matches(at) && matches(at + 1)) {
                 ++at;
+            } else if (!matches(at)) {
+                at = size_t(std::lower_bound(rows.begin(), rows.end(), suffix,
+                                             [&source](const StoredRows::Row& row,
+                                                       QByteArrayView wanted) {
+                                                 return source.Suffix(row).compare(
+                                                            wanted, Qt::CaseSensitive) < 0;
+                                             }) -
+                            rows.begin());
+            }
+            if (matches(at)) {
+                feed.cursor = at;
+                feed.taken[at] = true;
+                feed.lastRow = &rows[at];
             } else {
-                const auto found = std::lower_bound(
-                    rows.begin(), rows.end(), suffix,
-                    [source](const StoredRows::Row& row, QByteArrayView wanted) {
-                        return source->Suffix(row).compare(wanted, Qt::CaseSensitive) < 0;
-                    });
-                at = size_t(found - rows.begin());
-                if (!matches(at)) {
-                    sqlite3_result_error(context, "no value to move onto this key", -1);
-                    return;
-                }
+                feed.unmatched.push_back(feed.replaced->rows.size() - 1);
+                feed.lastRow = nullptr;
             }
         }
-        impl->shiftCursor = at;
-        const StoredRows::Row& row = rows[at];
-        if (sqlite3_value_int(argv[1]) == 0) {
-            sqlite3_result_int(context, row.type);
-            return;
-        }
-        switch (row.valueClass) {
-            case SQLITE_INTEGER:
-                sqlite3_result_int64(context, row.integer);
-                break;
-            case SQLITE_FLOAT:
-                sqlite3_result_double(context, row.real);
-                break;
-            case SQLITE_TEXT:
-                sqlite3_result_text(context, source->Bytes(row), row.byteLength, SQLITE_STATIC);
-                break;
-            case SQLITE_BLOB:
-                sqlite3_result_blob(context, source->Bytes(row), row.byteLength, SQLITE_STATIC);
-                break;
-            default:
-                sqlite3_result_null(context);
+        const bool typeColumn = sqlite3_value_int(argv[0]) == 0;
+        const StoredRows::Row* row = feed.lastRow;
+        if (!row) {
+            sqlite3_result_value(context, typeColumn ? argv[2] : argv[3]);
+        } else if (typeColumn) {
+            sqlite3_result_int(context, row->type);
+        } else {
+            switch (row->valueClass) {
+                case SQLITE_INTEGER:
+                    sqlite3_result_int64(context, row->integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_result_double(context, row->real);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_result_text(context, feed.source->Bytes(*row), row->byteLength,
+                                        SQLITE_STATIC);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_result_blob(context, feed.source->Bytes(*row), row->byteLength,
+                                        SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_result_null(context);
+            }
         }
     }
 
-    // Gives the keys under `to` those under `from` in the file, as the DELETE and INSERT of
-    // MoveRange do, where `target` and `source` are the rows under each as they were read. A
-    // key under both keeps its row and takes the other's value in place: rewriting values
-    // leaves the file's tree as it is, where moving keys deletes and inserts every row.
-    int MoveRowsOnto(const QString& to, const QString& toEnd, const StoredRows& target,
-                     const StoredRows& source) {
+    // Gives the keys under `to` those in `source` (the rows under the prefix after it), as
+    // the DELETE and INSERT of MoveRange do, and answers in `replaced` the rows under `to` as
+    // they were. A key under both keeps its row and takes the other's value in place:
+    // rewriting values leaves the file's tree as it is, where moving keys deletes and inserts
+    // every row. The rows replaced are read by the same statement that writes them.
+    int MoveRowsOnto(const QString& to, const QString& toEnd, const StoredRows& source,
+                     StoredRows* replaced) {
+        int rc = SQLITE_OK;
+        if (shiftUpdate.get() == nullptr) {
+            rc = shiftUpdate.Prepare(db,
+                                     "UPDATE prefs SET type = moved_value(0, key, type, value), "
+                                     "value = moved_value(1, key, type, value) "
+                                     "WHERE key >= ?1 AND key < ?2");
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+        }
         const QByteArray toBytes = to.toUtf8();
+        shift = ShiftFeed();
+        shift.source = &source;
+        shift.taken.assign(source.rows.size(), false);
+        shift.replaced = replaced;
+        shift.skip = int(toBytes.size());
+        BindText(shiftUpdate.get(), 1, to);
+        BindText(shiftUpdate.get(), 2, toEnd);
+        rc = shiftUpdate.Run();
+        const ShiftFeed feed = std::exchange(shift, ShiftFeed());
+        if (rc != SQLITE_DONE) {
+            return rc;
+        }
+        // Kept in key order for the lookups of the next range down.
+        const auto bySuffix = [replaced](const StoredRows::Row& a, const StoredRows::Row& b) {
+            return replaced->Suffix(a).compare(replaced->Suffix(b), Qt::CaseSensitive) < 0;
+        };
+        if (!std::is_sorted(replaced->rows.begin(), replaced->rows.end(), bySuffix)) {
+            std::sort(replaced->rows.begin(), replaced->rows.end(), bySuffix);
+        }
         const auto fullKey = [&toBytes](QByteArrayView suffix) {
             QByteArray key = toBytes;
             key.append(suffix.data(), suffix.size());
             return key;
         };
-        std::vector<const StoredRows::Row*> added;
-        qsizetype kept = 0;
-        int rc = SQLITE_DONE;
-        size_t i = 0;
-        size_t j = 0;
-        while (rc == SQLITE_DONE && (i < target.rows.size() || j < source.rows.size())) {
-            const int order =
-                i == target.rows.size()   ? 1
-                : j == source.rows.size() ? -1
-                                          : target.Suffix(target.rows[i])
-                                                .compare(source.Suffix(source.rows[j]),
-                                                         Qt::CaseSensitive);
-            if (order < 0) {
-                const QByteArray key = fullKey(target.Suffix(target.rows[i++]));
-                sqlite3_bind_text(remove.get(), 1, key.constData(), int(key.size()),
-                                  SQLITE_STATIC);
-                rc = remove.Run();
-            } else if (order > 0) {
-                added.push_back(&source.rows[j++]);
-            } else {
-                ++kept;
-                ++i;
-                ++j;
-            }
-        }
-        if (rc == SQLITE_DONE && kept > 0) {
-            if (shiftUpdate.get() == nullptr) {
-                rc = shiftUpdate.Prepare(db,
-                                         "UPDATE prefs SET type = moved_value(key, 0), value = "
-                                         "moved_value(key, 1) WHERE key >= ?1 AND key < ?2");
-                if (rc != SQLITE_OK) {
-                    return rc;
-                }
-            }
-            shiftSource = &source;
-            shiftSkip = int(toBytes.size());
-            shiftCursor = 0;
-            BindText(shiftUpdate.get(), 1, to);
-            BindText(shiftUpdate.get(), 2, toEnd);
-            rc = shiftUpdate.Run();
-            shiftSource = nullptr;
-            if (rc == SQLITE_DONE && sqlite3_changes64(db) != kept) {
-                rc = SQLITE_CORRUPT;  // the range held other rows than were read
-            }
-        }
-        for (const StoredRows::Row* row : added) {
+        for (const size_t index : feed.unmatched) {
             if (rc != SQLITE_DONE) {
                 break;
             }
-            const QByteArray key = fullKey(source.Suffix(*row));
+            const QByteArray key = fullKey(replaced->Suffix(replaced->rows[index]));
+            sqlite3_bind_text(remove.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
+            rc = remove.Run();
+        }
+        for (size_t i = 0; i < source.rows.size() && rc == SQLITE_DONE; ++i) {
+            if (feed.taken[i]) {
+                continue;
+            }
+            const StoredRows::Row& row = source.rows[i];
+            const QByteArray key = fullKey(source.Suffix(row));
             sqlite3_bind_text(upsert.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int(upsert.get(), 2, row->type);
-            BindStored(upsert.get(), 3, source, *row);
+            sqlite3_bind_int(upsert.get(), 2, row.type);
+            BindStored(upsert.get(), 3, source, row);
             rc = upsert.Run();
         }
         return rc;
     }
 
     // As removing the keys under prefixes[0] and then moving those under prefixes[i + 1]
-    // to prefixes[i] for each i in turn.
+    // to prefixes[i] for each i in turn. The file takes the moves from the last one down, so
+    // that each range's old rows, read while they are overwritten, are what the range below
+    // it takes next.
     bool ShiftRanges(PreferenceStore& store, const QStringList& prefixes) {
         if (prefixes.size() == 1) {
             return MoveRange(store, prefixes.front(), QString());
@@ -962,18 +1013,12 @@ struct PreferenceStore::Impl {
         if (!txOpen) {
             return false;
         }
-        StoredRows target;
-        int rc = ReadRows(prefixes.front(), plans.front().toEnd, &target);
-        for (const MovePlan& plan : plans) {
-            if (rc != SQLITE_DONE) {
-                break;
-            }
-            StoredRows source;
-            rc = ReadRows(plan.from, plan.fromEnd, &source);
-            if (rc == SQLITE_DONE) {
-                rc = MoveRowsOnto(plan.to, plan.toEnd, target, source);
-            }
-            target = std::move(source);
+        StoredRows source;
+        int rc = ReadRows(plans.back().from, plans.back().fromEnd, &source);
+        for (auto plan = plans.rbegin(); plan != plans.rend() && rc == SQLITE_DONE; ++plan) {
+            StoredRows replaced;
+            rc = MoveRowsOnto(plan->to, plan->toEnd, source, &replaced);
+            source = std::move(replaced);
         }
         if (rc == SQLITE_DONE) {
             rc = RunRangeStatement("DELETE FROM prefs WHERE key >= ?1 AND key < ?2",
