@@ -19,6 +19,7 @@
 #include "platform/SpeechOutput.h"
 #include "platform/SpriteImageProvider.h"
 #include "spin/Ball.h"
+#include "spin/DrawRecorder.h"
 #include "spin/DrumRig.h"
 #include "spin/DrumRigLayout.h"
 #include "spin/DrumViewModel.h"
@@ -62,6 +63,9 @@ InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
 }
 
 InterfaceSpin::~InterfaceSpin() {
+    if (recorder) {
+        recorder->Finish();
+    }
     // Whatever way the screen is left, the next one runs at normal speed.
     Tools::SetNormalSpeed();
     if (!resultPictureId.isEmpty()) {
@@ -87,6 +91,15 @@ QVector3D InterfaceSpin::ReadAcceleration() const {
 
 void InterfaceSpin::Start() {
     InterfaceScene::Start();
+    recorder = std::make_unique<DrawRecorder>(visit);
+    connect(this, &InterfaceSpin::visitInputAdded, this, [this] {
+        recorder->OnInputAdded();
+        drawRecordPath = recorder->Path();
+    });
+    connect(this, &InterfaceSpin::visitDrawAdded, this, [this] {
+        recorder->OnDrawAdded();
+        drawRecordPath = recorder->Path();
+    });
     lastResultText.clear();
     shakeDetectionThreshold *= shakeDetectionThreshold;
     lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;
