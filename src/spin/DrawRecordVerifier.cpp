@@ -1,19 +1,23 @@
 #include "spin/DrawRecordVerifier.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
 #include "files/UserCageImporterExporter.h"
+#include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Routine.h"
 #include "spin/DrawRecord.h"
 #include "spin/DrumRigLayout.h"
 #include "spin/InterfaceSpin.h"
+#include "spin/VisitReplay.h"
 
 namespace {
 
@@ -132,6 +136,20 @@ DrawRecordVerifier::Outcome DrawRecordVerifier::Verify(const DrawRecord& record,
     return VERIFIED;
 }
 
+int DrawRecordVerifier::RunCommandLine(const QString& recordPath, const QString& cagePath) {
+    const DrawRecordVerifier verifier(
+        [](const VisitLog& visit, std::int64_t maxSteps, const OnDraw& onDraw) {
+            ReplayResult result = VisitReplay::Run(visit, maxSteps, onDraw);
+            return Replayed{std::move(result.draws), result.error};
+        },
+        &ReadCageFile,
+        [](const QString& line) {
+            std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+            std::fflush(stdout);  // each draw shows as it is replayed
+        });
+    return verifier.Verify(recordPath, cagePath);
+}
+
 std::vector<VisitBall> DrawRecordVerifier::BallsOf(const UserCage& cage) {
     std::vector<VisitBall> balls;
     for (int i = 0; i < cage.GetNumberOfBalls(); ++i) {
@@ -150,6 +168,16 @@ std::vector<VisitBall> DrawRecordVerifier::BallsOf(const UserCage& cage) {
 
 std::optional<DrawRecordVerifier::CageContent> DrawRecordVerifier::ReadCageFile(const QString& path,
                                                                                 QString* reason) {
+    // The reader stages a cage's pictures and sounds in the data folder: a scratch one.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        if (reason) {
+            *reason = QStringLiteral("no temporary folder: ") + scratch.errorString();
+        }
+        return std::nullopt;
+    }
+    const QString previousFolder = Files::ChosenDataFolder();
+    Files::SetDataFolder(scratch.path());
     FrameLoop loop;
     std::optional<CageContent> content;
     bool done = false;
@@ -181,6 +209,7 @@ std::optional<DrawRecordVerifier::CageContent> DrawRecordVerifier::ReadCageFile(
             }
         }
     }
+    Files::SetDataFolder(previousFolder);
     if (!done && reason) {
         *reason = QStringLiteral("reading it took too long");
     }
