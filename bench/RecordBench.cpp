@@ -46,8 +46,10 @@ struct RecordedVisit {
             if (!until([spin] { return spin->GetCageState() == InterfaceSpin::SPINNING; })) {
                 return;
             }
-            services.Frames(60 + 17 * d);  // the spin runs a while before the touch
-            frames += 60 + 17 * d;
+            // The touch a little after the shortest spin that a stop waits for.
+            const int spinFrames = 60 + 7 * (d % 4);
+            services.Frames(spinFrames);
+            frames += spinFrames;
             if (d % 5 == 2) {
                 spin->OnKeyShake();
             }
