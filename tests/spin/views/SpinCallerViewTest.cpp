@@ -154,7 +154,7 @@ TEST_F(SpinCallerView, TheCountsShowAndTheDrumFillsAgainAfterTheLastBall) {
               upperHalf->mapToScene(QPointF(0, 0)).y());
     view.SaveShot(QStringLiteral("spin-all-drawn"));
 
-    // The old screen is gone (its address may well be the new one's).
+    // The new screen may reuse the old one's address: the old one must be gone.
     const QPointer<InterfaceSpin> before = Spin();
     ASSERT_TRUE(view.Click(QStringLiteral("buttonRefill")));
     view.Frames(2);
