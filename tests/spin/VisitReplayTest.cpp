@@ -44,6 +44,18 @@ TEST_F(VisitReplayTest, ALiveVisitOfUnevenFramesReplaysToTheSameDraws) {
         s->SetAccelerationSource([] { return QVector3D(0.0f, 0.0f, -1.0f); });
     });
     ASSERT_NE(spin, nullptr);
+    // Each draw is in the log before its result opens, with the wall clock in UTC.
+    int opened = 0;
+    QObject::connect(spin, &InterfaceSpin::resultAnimation, spin,
+                     [&opened](InterfaceSpin::ResultTrigger trigger) {
+                         opened += trigger == InterfaceSpin::Open ? 1 : 0;
+                     });
+    QObject::connect(spin, &InterfaceSpin::visitDrawAdded, spin, [spin, &opened] {
+        const VisitDraw& draw = spin->Visit().draws.back();
+        EXPECT_EQ(opened, draw.number - 1);
+        EXPECT_EQ(draw.step, spin->Rig()->World().StepCount());
+        EXPECT_EQ(draw.time.timeSpec(), Qt::UTC);
+    });
     FrameLoop& loop = services->Loop();
     const PhysicsWorld& world = spin->Rig()->World();
     std::mt19937 chance(2024);
@@ -102,6 +114,20 @@ TEST_F(VisitReplayTest, ALiveVisitOfUnevenFramesReplaysToTheSameDraws) {
     ASSERT_FALSE(other.draws.empty());
     EXPECT_FALSE(other.draws.front().SameDraw(live.draws.front()))
         << "live " << Describe(live.draws) << "\nreplayed " << Describe(other.draws);
+}
+
+// The replay's services are the process's own: with the app's running it refuses, and the
+// running app keeps its screen.
+TEST_F(VisitReplayTest, ReplayRefusesToRunBesideTheApp) {
+    StoreCage(QStringLiteral("Busy"), 3);
+    InterfaceSpin* spin = ShowSpin();
+    ASSERT_TRUE(RunUntil([spin] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    const ReplayResult replay = VisitReplay::Run(spin->Visit(), 1000);
+    EXPECT_FALSE(replay.error.isEmpty());
+    EXPECT_TRUE(replay.draws.empty());
+    EXPECT_EQ(replay.stepsRun, 0);
+    EXPECT_EQ(Active(), QStringLiteral("Spin"));
+    EXPECT_EQ(services->Scenes().CurrentController(), spin);
 }
 
 }  // namespace
