@@ -26,7 +26,8 @@ public:
     struct Options {
         // Bullet's default broadphase and margins, for comparison.
         bool bulletDefaults = false;
-        // Stepped by this loop when given; otherwise call Step/DeliverEvents of World().
+        // Stepped by this loop when given; otherwise call Step of World(). The world delivers
+        // its events right after each step.
         FrameLoop* loop = nullptr;
     };
 

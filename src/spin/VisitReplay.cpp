@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 #include "cages/ResultTextAlignment.h"
@@ -40,11 +41,11 @@ std::shared_ptr<UserCage> CageOf(const VisitLog& log) {
 // time a drawn ball may take to come out after it.
 std::int64_t EndStep(const VisitLog& log) {
     std::int64_t last = 0;
-    if (!log.inputs.empty()) {
-        last = std::max(last, log.inputs.back().step);
+    for (const VisitInput& input : log.inputs) {
+        last = std::max(last, input.step);
     }
-    if (!log.draws.empty()) {
-        last = std::max(last, log.draws.back().step);
+    for (const VisitDraw& draw : log.draws) {
+        last = std::max(last, draw.step);
     }
     const auto margin = std::int64_t(
         std::ceil(InterfaceSpin::DRAWN_BALL_TIMEOUT_SECONDS / double(DrumRigLayout::FIXED_STEP)));
@@ -79,6 +80,21 @@ ReplayResult VisitReplay::Run(const VisitLog& log, std::int64_t maxSteps,
     if (PelmoraApp::Instance() || FrameLoop::Instance() || SceneManager::Instance()) {
         result.error = QStringLiteral("the app is already running in this process");
         return result;
+    }
+    // What no stored cage can hold is refused before anything is built for it.
+    if (log.balls.size() > std::size_t(UserCageManager::MAX_BALLS)) {
+        result.error = QStringLiteral("the log has %1 balls; a cage holds at most %2")
+                           .arg(log.balls.size())
+                           .arg(UserCageManager::MAX_BALLS);
+        return result;
+    }
+    for (const VisitBall& ball : log.balls) {
+        if (ball.copies < 0 || ball.copies > UserCageManager::MAX_BALL_COPIES) {
+            result.error = QStringLiteral("a ball of the log has %1 copies; at most %2 can be")
+                               .arg(ball.copies)
+                               .arg(UserCageManager::MAX_BALL_COPIES);
+            return result;
+        }
     }
     const QTemporaryDir folder;
     if (!folder.isValid()) {
