@@ -89,16 +89,19 @@ void BM_VerifyVisit(benchmark::State& state) {
         return;
     }
     std::int64_t steps = 0;
+    QString verdict;
     const DrawRecordVerifier verifier(
         [&steps](const VisitLog& visit, std::int64_t maxSteps, const DrawRecordVerifier::OnDraw& onDraw) {
             ReplayResult result = VisitReplay::Run(visit, maxSteps, onDraw);
             steps = result.stepsRun;
             return DrawRecordVerifier::Replayed{std::move(result.draws), result.error};
         },
-        nullptr, [](const QString&) {});
+        nullptr, [&verdict](const QString& line) { verdict = line; });
     for (auto _ : state) {
         if (verifier.Verify(recorded.path) != DrawRecordVerifier::VERIFIED) {
-            state.SkipWithError("the record did not verify");
+            // A replay needs the process to itself: run this before benchmarks that keep an
+            // app alive, or alone.
+            state.SkipWithError(verdict.toUtf8().constData());
             return;
         }
     }
