@@ -162,8 +162,8 @@ const QStringList kAppIds = {"AboutThanks",
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
 // folder in use, the cage file's size and text limits, the picture framing's save error and
 // desktop zoom hint, what the app tells about its store (damaged, read-only, full, or not to
-// be opened at all), the credit of the title font, the desktop's share panel, and texts the
-// views showed besides the tables (OK and the delete entry).
+// be opened at all), the credit of the title font, the desktop's share panel, the results
+// export, and texts the views showed besides the tables (OK and the delete entry).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -223,7 +223,11 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "SharePanelSaveFailed",
                                     "SharePanelSavedAs",
                                     "SharePanelTitleFile",
-                                    "SharePanelTitlePicture"};
+                                    "SharePanelTitleFiles",
+                                    "SharePanelTitlePicture",
+                                    "SpinExportFailed",
+                                    "SpinExportResults",
+                                    "SpinExportText"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
