@@ -103,7 +103,7 @@ bool SharePanelController::SaveCopy(const QUrl& destination) {
     QStringList saved;
     for (qsizetype i = 0; i < filePaths.size(); ++i) {
         const QString path =
-            i == 0 ? target : CompanionPath(chosen, QFileInfo(filePaths[i]).suffix(), saved);
+            i == 0 ? target : CompanionPath(chosen, QFileInfo(filePaths[i]).suffix(), contents[i], saved);
         // Saving onto a shared file itself leaves it as it is.
         if (QFileInfo(path) != QFileInfo(filePaths[i]) && !Files::WriteBytes(path, contents[i])) {
             qCWarning(lcFiles) << "cannot save a copy of" << filePaths[i] << "as" << path;
@@ -122,7 +122,7 @@ bool SharePanelController::SaveCopy(const QUrl& destination) {
 }
 
 QString SharePanelController::CompanionPath(const QFileInfo& chosen, const QString& suffix,
-                                            const QStringList& taken) {
+                                            const QByteArray& bytes, const QStringList& taken) {
     const QDir folder = chosen.absoluteDir();
     const QString base = chosen.completeBaseName();
     const QString ending = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
@@ -130,7 +130,12 @@ QString SharePanelController::CompanionPath(const QFileInfo& chosen, const QStri
         const QString name =
             n == 1 ? base + ending : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ending);
         const QString path = folder.filePath(name);
-        if (!taken.contains(path) && !QFileInfo::exists(path)) {
+        if (taken.contains(path)) {
+            continue;
+        }
+        // A copy saved before under this name is this copy.
+        if (!QFileInfo::exists(path) ||
+            (Files::Size(path) == bytes.size() && Files::ReadBytes(path) == bytes)) {
             return path;
         }
     }

@@ -57,7 +57,7 @@ public:
     // Writes a copy of the first file to the destination chosen in the save dialog, replacing
     // a file that is there (the dialog has asked already). The other files go beside it under
     // the chosen name with their own extensions ("Raffle.csv" brings "Raffle.json"); one of
-    // them never replaces a file, it takes the next free "Raffle (2).json" instead.
+    // them never replaces another file, it takes the next free "Raffle (2).json" instead.
     Q_INVOKABLE bool SaveCopy(const QUrl& destination);
     // Puts the picture, or the files' addresses, on the clipboard.
     Q_INVOKABLE bool Copy();
@@ -73,9 +73,9 @@ signals:
 
 private:
     // Where a further file goes beside the chosen one: the chosen name with the file's own
-    // extension, or the next free numbered name.
+    // extension, or the next numbered name that is free or holds these very bytes.
     static QString CompanionPath(const QFileInfo& chosen, const QString& suffix,
-                                 const QStringList& taken);
+                                 const QByteArray& bytes, const QStringList& taken);
     void SetVisible(bool value);
     void SetStatus(const QString& value);
 
