@@ -3,69 +3,10 @@
 #include <QStringList>
 #include <optional>
 
+#include "CsvReader.h"
 #include "spin/ResultsCsv.h"
 
 namespace {
-
-// A reader written from the CSV rules alone, not from the writer: records end in CRLF; a
-// field is either plain (no comma, quote, CR or LF) or quoted, where "" stands for one quote
-// and anything else, line breaks included, is taken as it is. Empty when the text breaks a
-// rule.
-std::optional<QList<QStringList>> ReadCsv(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
-        return std::nullopt;  // not UTF-8
-    }
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        if (text[i] == QLatin1Char('"')) {
-            ++i;
-            while (true) {
-                if (i >= n) {
-                    return std::nullopt;  // an open quote
-                }
-                if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-        } else {
-            while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r')) {
-                if (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\n')) {
-                    return std::nullopt;  // a quote or a bare LF in a plain field
-                }
-                field += text[i++];
-            }
-        }
-        if (i < n && text[i] == QLatin1Char(',')) {
-            record.append(field);
-            field.clear();
-            ++i;
-        } else if (i + 1 < n && text[i] == QLatin1Char('\r') && text[i + 1] == QLatin1Char('\n')) {
-            record.append(field);
-            field.clear();
-            records.append(record);
-            record.clear();
-            i += 2;
-        } else {
-            return std::nullopt;  // a field runs on after its closing quote, or no CRLF
-        }
-    }
-    if (!record.isEmpty() || !field.isEmpty()) {
-        return std::nullopt;  // the last record has no CRLF
-    }
-    return records;
-}
 
 VisitDraw Draw(int number, const QString& text, const QDateTime& time) {
     VisitDraw draw;
