@@ -154,8 +154,8 @@ TEST_F(SpinCallerView, TheCountsShowAndTheDrumFillsAgainAfterTheLastBall) {
               upperHalf->mapToScene(QPointF(0, 0)).y());
     view.SaveShot(QStringLiteral("spin-all-drawn"));
 
-    // The old screen goes with the reload; a new one may take its address.
-    QPointer<InterfaceSpin> before(Spin());
+    // The new screen may reuse the old one's address: the old one must be gone.
+    const QPointer<InterfaceSpin> before = Spin();
     ASSERT_TRUE(view.Click(QStringLiteral("buttonRefill")));
     view.Frames(2);
     ASSERT_TRUE(before.isNull());
