@@ -30,7 +30,6 @@ class ResultOverlayController : public Behaviour {
     // There is something to export: the visit has drawn a ball.
     Q_PROPERTY(bool exportEnabled READ ExportEnabled NOTIFY exportEnabledChanged)
 public:
-    static inline const QString TEXT_ID_EXPORT = QStringLiteral("SpinExportResults");
     static inline const QString TEXT_ID_EXPORT_TEXT = QStringLiteral("SpinExportText");
     static inline const QString TEXT_ID_EXPORT_FAILED = QStringLiteral("SpinExportFailed");
     // The results' file while the visit has no record to put it beside.
