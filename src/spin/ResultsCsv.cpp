@@ -7,7 +7,7 @@ const QString kRowEnd = QStringLiteral("\r\n");
 QByteArray ResultsCsv::FromDraws(const std::vector<VisitDraw>& draws) {
     QString text = HEADER + kRowEnd;
     for (const VisitDraw& draw : draws) {
-        text += QString::number(draw.number) + QLatin1Char(',') + Field(draw.text) +
+        text += QString::number(draw.number) + QLatin1Char(',') + Field(InertText(draw.text)) +
                 QLatin1Char(',') + Field(Time(draw.time)) + kRowEnd;
     }
     return text.toUtf8();
@@ -28,6 +28,16 @@ QString ResultsCsv::Field(const QString& value) {
     QString escaped = value;
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString ResultsCsv::InertText(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !formulaStarts.contains(text.front())) {
+        return text;
+    }
+    bool number = false;
+    text.toDouble(&number);
+    return number ? text : QLatin1Char('\'') + text;
 }
 
 QString ResultsCsv::Time(const QDateTime& time) {

@@ -69,4 +69,30 @@ TEST(ResultsCsv, WritesTheExactBytes) {
     EXPECT_EQ(ResultsCsv::FromDraws({}), QByteArray("draw,text,time\r\n"));
 }
 
+// A shared cage may hold texts a spreadsheet would run: they come out as plain text, while
+// signed numbers stay numbers.
+TEST(ResultsCsv, FormulaTextsComeOutInert) {
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"),
+         QStringLiteral("'=HYPERLINK(\"http://x\",\"y\")")},
+        {QStringLiteral("+1+cmd"), QStringLiteral("'+1+cmd")},
+        {QStringLiteral("-1+1"), QStringLiteral("'-1+1")},
+        {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("-2"), QStringLiteral("-2")},
+        {QStringLiteral("+3.5"), QStringLiteral("+3.5")},
+        {QStringLiteral("a=b"), QStringLiteral("a=b")},
+    };
+    std::vector<VisitDraw> draws;
+    for (int i = 0; i < cases.size(); ++i) {
+        draws.push_back(Draw(i + 1, cases[i].first, QDateTime()));
+    }
+    const std::optional<QList<QStringList>> records = ReadCsv(ResultsCsv::FromDraws(draws));
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), cases.size() + 1);
+    for (int i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(records->at(i + 1).value(1), cases[i].second) << i;
+    }
+}
+
 }  // namespace
