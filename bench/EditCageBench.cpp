@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "BenchApp.h"
@@ -77,6 +80,54 @@ void BM_OpenCageEditor500(benchmark::State& state) {
     }
 }
 
+// Scrolling the editor's 500 rows from top to bottom, 40 px a frame, as a steady finger does:
+// each frame brings new rows (a ball, its thumbnail, the edit and delete buttons, the grip)
+// into view. The time is a whole pass; the counters are the mean and the slowest frame.
+void BM_ScrollCageEditor500(benchmark::State& state) {
+    BenchApp app(EditorOptions());
+    if (!app.Ok() || !app.NextFrame()) {
+        state.SkipWithError("no window for the app's views");
+        return;
+    }
+    app.LoadScene(QStringLiteral("EditCage"));
+    app.NextFrame();
+    auto* editor = qobject_cast<InterfaceEditCage*>(app.Services().Scenes().CurrentController());
+    QObject* list = editor ? editor->ScrollRect() : nullptr;
+    if (!list) {
+        state.SkipWithError("the editor has no list");
+        return;
+    }
+    const double top = list->property("originY").toDouble();
+    const double bottom =
+        top + list->property("contentHeight").toDouble() - list->property("height").toDouble();
+    double slowestMs = 0.0;
+    double totalMs = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        for (double y = top; y <= bottom; y += 40.0) {
+            list->setProperty("contentY", y);
+            QElapsedTimer frame;
+            frame.start();
+            if (!app.NextFrame()) {
+                state.SkipWithError("a frame did not come");
+                return;
+            }
+            const double ms = double(frame.nsecsElapsed()) / 1e6;
+            slowestMs = std::max(slowestMs, ms);
+            totalMs += ms;
+            ++frames;
+        }
+        state.PauseTiming();
+        list->setProperty("contentY", top);
+        app.NextFrame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+    state.counters["mean_frame_ms"] = frames > 0 ? totalMs / double(frames) : 0.0;
+    state.counters["slowest_frame_ms"] = slowestMs;
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenCageEditor500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollCageEditor500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
