@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 
 // A small vector icon drawn on a 24-unit grid and scaled to `size`: "back", "close", "add",
 // "minus", "check", "chevron", "play", "heart", "settings", "more", "drag", "trash", "lock",
@@ -64,31 +63,10 @@ Item {
         return d + " Z " + circle(12, 12, hole);
     }
 
-    Item {
-        // Drawn at twice the size and with multisampling, so edges stay smooth when scaled.
-        anchors.fill: parent
-        visible: root.shape !== null
-        layer.enabled: visible
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(width * 2)
-        layer.textureSize.height: Math.ceil(height * 2)
-
-        Shape {
-            width: 24
-            height: 24
-            scale: root.size / 24
-            transformOrigin: Item.TopLeft
-
-            ShapePath {
-                fillColor: root.shape && root.shape.fill ? root.color : "transparent"
-                fillRule: ShapePath.OddEvenFill
-                strokeColor: root.color
-                strokeWidth: root.shape && root.shape.fill ? 1 : 2.4
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                PathSvg { path: root.shape ? root.shape.d : "" }
-            }
-        }
+    PathIcon {
+        path: root.shape ? root.shape.d : ""
+        fill: root.shape ? root.shape.fill : false
+        strokeWidth: 2.4
+        color: root.color
     }
 }
