@@ -98,14 +98,19 @@ void InterfaceSpin::Start() {
     InterfaceScene::Start();
     if (!replaying) {  // a replay proves a record; it makes none
         recorder = std::make_unique<DrawRecorder>(visit);
-        connect(this, &InterfaceSpin::visitInputAdded, this, [this] {
-            recorder->OnInputAdded();
-            drawRecordPath = recorder->Path();
-        });
-        connect(this, &InterfaceSpin::visitDrawAdded, this, [this] {
-            recorder->OnDrawAdded();
-            drawRecordPath = recorder->Path();
-        });
+        // The path follows the recorder when its file comes to be (at the load, or at a later
+        // write when the first one failed).
+        const auto record = [this](void (DrawRecorder::*write)()) {
+            const QString before = recorder->Path();
+            (recorder.get()->*write)();
+            if (recorder->Path() != before) {
+                drawRecordPath = recorder->Path();
+            }
+        };
+        connect(this, &InterfaceSpin::visitInputAdded, this,
+                [record] { record(&DrawRecorder::OnInputAdded); });
+        connect(this, &InterfaceSpin::visitDrawAdded, this,
+                [record] { record(&DrawRecorder::OnDrawAdded); });
     }
     lastResultText.clear();
     shakeDetectionThreshold *= shakeDetectionThreshold;
