@@ -255,7 +255,9 @@ TEST(DrawRecordKillTest, AVisitKilledAfterItsThirdDrawLeavesARecordOfThreeThatVe
     child.waitForFinished(10000);
     ASSERT_TRUE(output.contains("recorded 3\n")) << output.toStdString();
 
-    const QStringList records = QDir(data.File(QStringLiteral("records"))).entryList(QDir::Files);
+    // A write the kill cut short may have left its temporary file; the record is whole.
+    const QStringList records =
+        QDir(data.File(QStringLiteral("records"))).entryList({QStringLiteral("*.json")}, QDir::Files);
     ASSERT_EQ(records.size(), 1) << records.join(' ').toStdString();
     const QString path = data.File(QStringLiteral("records/") + records.first());
     const QJsonObject record = ReadJson(path);
