@@ -34,6 +34,13 @@ void DrawRecorder::Finish() {
 }
 
 void DrawRecorder::Begin() {
+    // A temporary file is left only by an app killed while it wrote; one app holds the
+    // folder, so none is being written now.
+    for (const QString& file : Files::FilesIn(Files::InDataFolder(FOLDER))) {
+        if (file.endsWith(QLatin1String(".json.part"))) {
+            Files::Delete(file);
+        }
+    }
     QString next = PathFor(QDateTime::currentDateTimeUtc());
     // Two visits within a millisecond (or a clock set back) must not share a file.
     for (int n = 2; Files::Exists(next) || next == path; ++n) {

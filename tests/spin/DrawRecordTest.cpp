@@ -327,12 +327,14 @@ TEST_F(RecorderFixture, TheRecordIsMadeAtTheLoadAndHoldsEveryDrawAsItComes) {
     // Replaced whole every time: nothing else is left in the folder.
     EXPECT_EQ(RecordFolder(), QStringList{QFileInfo(path).fileName()});
 
-    // A new visit (the drum refilled) is a new record; the old one stays as it was.
+    // A new visit (the drum refilled) is a new record; the old one stays as it was, and
+    // what a kill in the middle of a write left goes.
+    ASSERT_TRUE(Files::WriteBytes(path + QStringLiteral(".part"), "{\"format\""));
     visit.inputs.clear();
     visit.draws.clear();
     AddInput(VisitInput::Kind::Load, 0);
     EXPECT_NE(recorder.Path(), path);
-    EXPECT_EQ(RecordFolder().size(), 2);
+    EXPECT_EQ(RecordFolder().size(), 2) << RecordFolder().join(' ').toStdString();
     EXPECT_EQ(OnDisk(path)->visit.draws.size(), 1u);
 }
 
