@@ -207,6 +207,7 @@ struct PreferenceStore::Impl {
         groupReadDb = nullptr;
         shiftRead.Finalize();
         shiftUpdate.Finalize();
+        shiftType.Finalize();
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -340,7 +341,7 @@ struct PreferenceStore::Impl {
             }
         }
 
-        rc = sqlite3_create_function_v2(db, "moved_value", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+        rc = sqlite3_create_function_v2(db, "moved_value", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                         this, &Impl::MovedValue, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot register a function"));
@@ -844,32 +845,33 @@ struct PreferenceStore::Impl {
         std::vector<bool> taken;             // which of them a key took
         StoredRows* replaced = nullptr;      // the keys' own rows, as they were
         std::vector<size_t> unmatched;       // rows of `replaced` that nothing moves onto
-        QByteArray lastKey;                  // the key of the row being written
-        const StoredRows::Row* lastRow = nullptr;  // what it takes, none when unmatched
+        std::vector<size_t> retyped;         // rows of `source` whose key held another type
+        // What the row being written (the last kept) takes; none when nothing moves onto it.
+        const StoredRows::Row* lastRow = nullptr;
         int skip = 0;                        // bytes of the prefix the keys start with
         size_t cursor = 0;
     };
     ShiftFeed shift;
     Statement shiftRead;
     Statement shiftUpdate;
+    Statement shiftType;
 
-    // SQL function moved_value(column, key, type, value): the type (column 0) or value
-    // (column 1) that the row of `key` takes from the rows moved onto it, or its own when
-    // nothing moves onto it. It keeps the row as it was, which the next range down takes.
+    // SQL function moved_value(key, type, value): the value that the row of `key` takes from
+    // the rows moved onto it, or its own when nothing moves onto it. It keeps the row as it
+    // was, which the next range down takes. A type that changes too is noted, to be written
+    // after the statement: nearly every key keeps its type, and one call a row costs less.
     static void MovedValue(sqlite3_context* context, int, sqlite3_value** argv) {
         ShiftFeed& feed = static_cast<Impl*>(sqlite3_user_data(context))->shift;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-        const int length = sqlite3_value_bytes(argv[1]);
+        const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int length = sqlite3_value_bytes(argv[0]);
         if (!feed.source || !key || length < feed.skip) {
             sqlite3_result_error(context, "no rows are being moved", -1);
             return;
         }
-        const QByteArrayView whole(key, length);
-        if (feed.replaced->rows.empty() || whole != QByteArrayView(feed.lastKey)) {
-            // The first call for this row: keep it, and find what it takes.
-            feed.lastKey = whole.toByteArray();
-            const QByteArrayView suffix = whole.sliced(feed.skip);
-            AppendRow(feed.replaced, suffix, sqlite3_value_int(argv[2]), argv[3]);
+        const QByteArrayView suffix(key + feed.skip, length - feed.skip);
+        {
+            const int type = sqlite3_value_int(argv[1]);
+            AppendRow(feed.replaced, suffix, type, argv[2]);
             const StoredRows& source = *feed.source;
             const auto& rows = source.rows;
             const auto matches = [&](size_t i) {
@@ -892,17 +894,17 @@ struct PreferenceStore::Impl {
                 feed.cursor = at;
                 feed.taken[at] = true;
                 feed.lastRow = &rows[at];
+                if (rows[at].type != type) {
+                    feed.retyped.push_back(at);
+                }
             } else {
                 feed.unmatched.push_back(feed.replaced->rows.size() - 1);
                 feed.lastRow = nullptr;
             }
         }
-        const bool typeColumn = sqlite3_value_int(argv[0]) == 0;
         const StoredRows::Row* row = feed.lastRow;
         if (!row) {
-            sqlite3_result_value(context, typeColumn ? argv[2] : argv[3]);
-        } else if (typeColumn) {
-            sqlite3_result_int(context, row->type);
+            sqlite3_result_value(context, argv[2]);
         } else {
             switch (row->valueClass) {
                 case SQLITE_INTEGER:
@@ -935,8 +937,7 @@ struct PreferenceStore::Impl {
         int rc = SQLITE_OK;
         if (shiftUpdate.get() == nullptr) {
             rc = shiftUpdate.Prepare(db,
-                                     "UPDATE prefs SET type = moved_value(0, key, type, value), "
-                                     "value = moved_value(1, key, type, value) "
+                                     "UPDATE prefs SET value = moved_value(key, type, value) "
                                      "WHERE key >= ?1 AND key < ?2");
             if (rc != SQLITE_OK) {
                 return rc;
@@ -955,13 +956,6 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_DONE) {
             return rc;
         }
-        // Kept in key order for the lookups of the next range down.
-        const auto bySuffix = [replaced](const StoredRows::Row& a, const StoredRows::Row& b) {
-            return replaced->Suffix(a).compare(replaced->Suffix(b), Qt::CaseSensitive) < 0;
-        };
-        if (!std::is_sorted(replaced->rows.begin(), replaced->rows.end(), bySuffix)) {
-            std::sort(replaced->rows.begin(), replaced->rows.end(), bySuffix);
-        }
         const auto fullKey = [&toBytes](QByteArrayView suffix) {
             QByteArray key = toBytes;
             key.append(suffix.data(), suffix.size());
@@ -974,6 +968,27 @@ struct PreferenceStore::Impl {
             const QByteArray key = fullKey(replaced->Suffix(replaced->rows[index]));
             sqlite3_bind_text(remove.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
             rc = remove.Run();
+        }
+        if (rc == SQLITE_DONE && !feed.retyped.empty() && shiftType.get() == nullptr) {
+            rc = shiftType.Prepare(db, "UPDATE prefs SET type = ?2 WHERE key = ?1");
+            rc = rc == SQLITE_OK ? SQLITE_DONE : rc;
+        }
+        for (const size_t index : feed.retyped) {
+            if (rc != SQLITE_DONE) {
+                break;
+            }
+            const QByteArray key = fullKey(source.Suffix(source.rows[index]));
+            sqlite3_bind_text(shiftType.get(), 1, key.constData(), int(key.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int(shiftType.get(), 2, source.rows[index].type);
+            rc = shiftType.Run();
+        }
+        // Kept in key order for the lookups of the next range down.
+        const auto bySuffix = [replaced](const StoredRows::Row& a, const StoredRows::Row& b) {
+            return replaced->Suffix(a).compare(replaced->Suffix(b), Qt::CaseSensitive) < 0;
+        };
+        if (!std::is_sorted(replaced->rows.begin(), replaced->rows.end(), bySuffix)) {
+            std::sort(replaced->rows.begin(), replaced->rows.end(), bySuffix);
         }
         for (size_t i = 0; i < source.rows.size() && rc == SQLITE_DONE; ++i) {
             if (feed.taken[i]) {
