@@ -8,6 +8,7 @@
 #include "core/StoreMessages.h"
 #include "files/FileOpenHelper.h"
 #include "spin/ClickCorrector.h"
+#include "platform/AppWindow.h"
 #include "platform/FilePicker.h"
 #include "device/PelmoraToast.h"
 #include "platform/Files.h"
@@ -64,6 +65,7 @@ AppServices::AppServices(const Options& options) {
     toast = std::make_unique<PelmoraToast>();
     clickCorrector = std::make_unique<ClickCorrector>();
     filePicker = std::make_unique<FilePicker>();
+    appWindow = std::make_unique<AppWindow>();
     fileOpenHelper = std::make_unique<FileOpenHelper>();
     cageStore = std::make_unique<UserCageManager>(store.get());
     stockCages = std::make_unique<StockCageManager>();
@@ -90,6 +92,7 @@ AppServices::~AppServices() {
     }
     // Screens go before the controller and the store they report to.
     scenes.reset();
+    appWindow.reset();
     stockCages.reset();
     cageStore.reset();
     fileOpenHelper.reset();

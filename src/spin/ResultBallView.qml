@@ -18,6 +18,8 @@ Item {
     property int textVerticalAlignment: Text.AlignVCenter
     property url picture: ""
     property bool pictureVisible: false
+    // The largest size of the text, which shrinks to fit the label.
+    property real textPixelSize: 72
 
     // Gives the text the focus, so that a screen reader reads the ball as it shows.
     function focusText() {
@@ -121,7 +123,7 @@ Item {
             minimumPixelSize: 14
             // A text too long even at the smallest size ends in an ellipsis on the label.
             elide: Text.ElideRight
-            font.pixelSize: 72
+            font.pixelSize: ball.textPixelSize
             font.family: Theme.titleFamily
             // Over a picture the text keeps an edge of the colour it stands on.
             style: ball.pictureVisible ? Text.Outline : Text.Normal

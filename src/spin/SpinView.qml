@@ -11,11 +11,13 @@ import Drumvolta
 // The spin screen (InterfaceSpin): the 3D drum over the whole screen, the cage's name in the
 // title bar with the menu button, the touch-to-stop text, the drawn ball opening in the
 // middle with its text and picture, the shaking share button, and the menu and history.
+// In the presenter view the drum moves to the left and PresenterView shows the rest.
 Item {
     id: root
     objectName: "spinView"
 
     required property InterfaceSpin controller
+    readonly property bool presenting: root.controller.presenter.active
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -26,7 +28,8 @@ Item {
 
     DrumScene {
         objectName: "drumScene"
-        anchors.fill: parent
+        width: root.presenting ? presenterView.drumWidth : parent.width
+        height: parent.height
         drum: root.controller.drumView
         backgroundColor: root.controller.backgroundColor
     }
@@ -61,9 +64,21 @@ Item {
         sequence: "?"
         onActivated: root.controller.OnKeyHelp()
     }
+    Shortcut {
+        sequence: "F11"
+        onActivated: root.controller.OnKeyPresenter()
+    }
+
+    PresenterView {
+        id: presenterView
+        anchors.fill: parent
+        visible: root.presenting
+        controller: root.controller
+    }
 
     AppTitleBar {
         id: titleBar
+        visible: !root.presenting
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -86,6 +101,7 @@ Item {
         // How the game stands: the balls still in the drum and those drawn; once none is
         // left, the way to fill the drum again for a new game.
         objectName: "gameState"
+        visible: !root.presenting
         anchors.top: titleBar.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 2 * Theme.margin
@@ -165,7 +181,7 @@ Item {
         anchors.leftMargin: Theme.margin
         anchors.rightMargin: Theme.margin
         spacing: 8
-        visible: opacity > 0
+        visible: opacity > 0 && !root.presenting
         opacity: root.controller.touchToStopVisible ? 1 : 0
 
         Behavior on opacity {
@@ -210,7 +226,8 @@ Item {
         height: size
         anchors.horizontalCenter: parent.horizontalCenter
         y: (root.height - height) / 2 + 20
-        visible: opacity > 0
+        // Its animation runs in the presenter view too, which shows the ball its own way.
+        visible: opacity > 0 && !root.presenting
         opacity: 0
         scale: 0.2
         state: ""
@@ -270,7 +287,7 @@ Item {
             target: root.controller
             function onResultAnimation(trigger) {
                 result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
-                if (trigger === InterfaceSpin.Open) {
+                if (trigger === InterfaceSpin.Open && !root.presenting) {
                     resultBall.focusText();
                 }
             }
@@ -296,7 +313,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
-        visible: root.controller.shareButtonVisible
+        visible: root.controller.shareButtonVisible && !root.presenting
         implicitWidth: Math.max(150, shareRow.implicitWidth + 44)
         implicitHeight: Theme.touchSize
         transformOrigin: Item.Center
@@ -514,6 +531,18 @@ Item {
             }
         }
         MenuRow {
+            objectName: "menuPresenter"
+            label: Texts.get("SpinPresenterView", Texts.revision)
+            onClicked: root.controller.spinMenu.OnPresenterView()
+            Text {
+                text: "F11"
+                textFormat: Text.PlainText
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBody
+                font.weight: Font.Bold
+            }
+        }
+        MenuRow {
             objectName: "menuEditCage"
             label: Texts.get("CageOptionEdit", Texts.revision)
             onClicked: root.controller.spinMenu.OnEditCage()
@@ -652,6 +681,8 @@ Item {
                     { cap: false, text: Texts.get("SpinKeyShake", Texts.revision) },
                     { cap: true, text: "H" },
                     { cap: false, text: Texts.get("SpinKeyHistory", Texts.revision) },
+                    { cap: true, text: "F11" },
+                    { cap: false, text: Texts.get("SpinKeyPresenter", Texts.revision) },
                     { cap: true, text: "Esc" },
                     { cap: false, text: Texts.get("SpinKeyBack", Texts.revision) },
                     { cap: true, text: "?" },
