@@ -13,7 +13,7 @@ Item {
     required property InterfaceSpin controller
     readonly property PresenterViewController view: controller.presenter
     // The left part of the screen, which the drum fills.
-    property real drumWidth: width * 0.3
+    property real drumWidth: width * 0.25
 
     // One hundredth of the screen's height.
     readonly property real u: height / 100
@@ -26,11 +26,25 @@ Item {
         resultBall.focusText();
     }
 
+    Rectangle {
+        // The right of the screen is a shade darker, so that the drum stands in a room of its own.
+        x: presenter.drumWidth
+        width: presenter.width - x
+        height: presenter.height
+        color: Qt.rgba(0, 0, 0, 0.10)
+
+        Rectangle {
+            width: Math.max(1, 0.25 * presenter.u)
+            height: parent.height
+            color: Qt.rgba(0, 0, 0, 0.12)
+        }
+    }
+
     Item {
         // Everything right of the drum.
         id: side
-        x: presenter.drumWidth
-        width: presenter.width - presenter.drumWidth - presenter.margin
+        x: presenter.drumWidth + presenter.margin
+        width: presenter.width - x - presenter.margin
         height: presenter.height
 
         Text {
@@ -78,9 +92,11 @@ Item {
             width: side.width
             height: strip.y - y - 2 * presenter.u
 
+            // The open ball is a little taller than the ball: its halves part around the label.
+            readonly property real halfLift: 0.08
             readonly property real ballSize: presenter.view.boardVisible
-                ? Math.min(height, 58 * presenter.u, width * 0.42)
-                : Math.min(height, 70 * presenter.u, width * 0.6)
+                ? Math.min(height / (1 + 2 * halfLift), 60 * presenter.u, width * 0.4)
+                : Math.min(height / (1 + 2 * halfLift), 72 * presenter.u, width * 0.6)
 
             Item {
                 id: resultSlot
@@ -115,7 +131,9 @@ Item {
                     picture: presenter.controller.resultPicture
                     pictureVisible: presenter.controller.resultPictureVisible
                     // Two digits fill the label: a fifth of the screen's height and more.
-                    textPixelSize: stage.ballSize * 0.52
+                    textPixelSize: stage.ballSize * 0.66
+                    textMargin: 0.04
+                    halfLift: stage.halfLift
 
                     NumberAnimation on scale {
                         id: popIn
@@ -179,7 +197,7 @@ Item {
                                 anchors.margins: boardCard.cellSize * 0.06
                                 radius: width / 2
                                 color: cell.lit ? cell.ballColor : Qt.rgba(1, 1, 1, 0.07)
-                                border.width: cell.last ? Math.max(2, boardCard.cellSize * 0.08) : 0
+                                border.width: cell.last ? Math.max(2, boardCard.cellSize * 0.1) : 0
                                 border.color: presenter.ink
                                 scale: cell.last ? 1.1 : 1
 
@@ -193,7 +211,7 @@ Item {
                                     opacity: cell.lit ? 1 : 0.45
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 6
-                                    font.pixelSize: boardCard.cellSize * 0.46
+                                    font.pixelSize: boardCard.cellSize * 0.5
                                     font.weight: cell.lit ? Font.Black : Font.DemiBold
                                 }
                             }
@@ -214,6 +232,7 @@ Item {
             orientation: ListView.Horizontal
             spacing: 1.2 * presenter.u
             interactive: false
+            clip: true
             model: presenter.controller.resultOverlay.items
             onCountChanged: positionViewAtEnd()
             onWidthChanged: positionViewAtEnd()
