@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "tools/PelmoraColorTools.h"
 
@@ -10,6 +11,17 @@ namespace {
 QColor ToQColor(const Color& c) {
     return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
                             std::clamp(c.b, 0.0f, 1.0f), 1.0f);
+}
+
+// White, or a dark ink on light colours, by the rule the views' theme uses, so that a number
+// reads the same on the board as on the strip of drawn balls.
+QColor InkOn(const Color& c) {
+    const auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    const float luminance =
+        0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    return luminance > 0.4f ? QColor(0x1d, 0x22, 0x30) : QColor(Qt::white);
 }
 
 }  // namespace
@@ -118,11 +130,8 @@ QVariant BingoBoardModel::data(const QModelIndex& index, int role) const {
             return cell.drawOrder > 0;
         case BallColorRole:
             return ToQColor(cell.colour);
-        case InkColorRole: {
-            const bool white = PelmoraColorTools::ContrastRatio(Color::White(), cell.colour) >=
-                               PelmoraColorTools::ContrastRatio(Color::Black(), cell.colour);
-            return white ? QColor(Qt::white) : QColor(0x1d, 0x22, 0x30);
-        }
+        case InkColorRole:
+            return InkOn(cell.colour);
         case LastRole:
             return index.row() == lastIndex;
         case DrawOrderRole:

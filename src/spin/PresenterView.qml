@@ -225,9 +225,12 @@ Item {
             // The results so far, oldest first, the newest always in sight at the right.
             id: strip
             objectName: "presenterStrip"
-            x: 0
+            // As many whole balls as fit, against the right edge.
+            readonly property real ballSize: height * 0.86
+            readonly property int fitting: Math.max(1, Math.floor((side.width + spacing) / (ballSize + spacing)))
+            x: side.width - width
             y: presenter.height - height - presenter.margin
-            width: side.width
+            width: fitting * (ballSize + spacing) - spacing
             height: 12 * presenter.u
             orientation: ListView.Horizontal
             spacing: 1.2 * presenter.u
@@ -236,15 +239,13 @@ Item {
             model: presenter.controller.resultOverlay.items
             onCountChanged: positionViewAtEnd()
             onWidthChanged: positionViewAtEnd()
-            // Room for the newest ball's ring.
-            rightMargin: 0.5 * presenter.u
 
             delegate: Rectangle {
                 id: drawn
                 required property ResultItem modelData
                 required property int index
                 readonly property bool newest: index === strip.count - 1
-                width: strip.height * 0.86
+                width: strip.ballSize
                 height: width
                 y: (strip.height - height) / 2
                 radius: width / 2

@@ -25,10 +25,17 @@ namespace {
 class PresenterScreenView : public ::testing::Test {
 protected:
     void Open(int balls) {
-        UserCage::BallList list;
+        QStringList texts;
         for (int i = 0; i < balls; ++i) {
+            texts.append(QString::number(i + 1));
+        }
+        Open(texts);
+    }
+    void Open(const QStringList& texts) {
+        UserCage::BallList list;
+        for (int i = 0; i < texts.size(); ++i) {
             list.append(std::make_shared<UserCageBall>(
-                QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
+                texts[i], Tools::GetDefaultOptionColour(i), QString(), nullptr,
                 ResultTextAlignment::Id::Middle, 1, QStringLiteral("212121")));
         }
         UserCageManager& store = view.Services().CageStore();
@@ -151,6 +158,27 @@ TEST_F(PresenterScreenView, TextSizesFollowTheScreen) {
     EXPECT_NEAR(cellShare[0], cellShare[1], 0.005);
     EXPECT_NEAR(stripShare[0], stripShare[1], 0.005);
     EXPECT_EQ(Spin()->Presenter()->Board()->LitCount(), 30);
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
+// A cage of words has no board: the drawn ball takes its room.
+TEST_F(PresenterScreenView, ACageOfWordsShowsTheBallWithoutABoard) {
+    Open(QStringList{"Anna", "Ben", "Carla", "David", "Elif", "Francesco", "Greta", "Hiroshi"});
+    Spin()->Presenter()->Enter();
+    Resize(1280, 720);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Draw()) << "draw " << i;
+        if (i < 2) {
+            view.Frames(1);
+            Spin()->OnButtonStartStop();
+        }
+    }
+    Settle();
+    view.SaveShot(QStringLiteral("spin-presenter-words"));
+    EXPECT_FALSE(Item("bingoBoard")->isVisible());
+    const QQuickItem* ball = Item("presenterResult");
+    ASSERT_TRUE(ball->isVisible());
+    EXPECT_GE(InWindow(ball).height(), 720 * 0.6);
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
 }
 
