@@ -244,6 +244,14 @@ protected:
     void Start() override;
     void Update() override;
 
+    // For tests of what is built on the visit's log (the results export): puts the draws and
+    // the record's path in place, as the screen does after a draw.
+    void SetVisitDrawsForTest(std::vector<VisitDraw> draws, const QString& recordPath) {
+        visit.draws = std::move(draws);
+        drawRecordPath = recordPath;
+        emit visitDrawAdded();
+    }
+
 private:
     // The ball index of every copy that goes into the drum, in stored order: all of them, or
     // MAX_BALLS chosen uniformly at random among all copies when there are more.
