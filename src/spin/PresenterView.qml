@@ -13,7 +13,7 @@ Item {
     required property InterfaceSpin controller
     readonly property PresenterViewController view: controller.presenter
     // The left part of the screen, which the drum fills.
-    property real drumWidth: width * 0.25
+    property real drumWidth: width / 4
 
     // One hundredth of the screen's height.
     readonly property real u: height / 100
@@ -307,9 +307,7 @@ Item {
             if (trigger === InterfaceSpin.Open) {
                 popIn.restart();
                 openUp.restart();
-                if (presenter.visible) {
-                    presenter.focusResult();
-                }
+                presenter.focusResult();
             }
         }
     }

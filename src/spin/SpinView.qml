@@ -18,6 +18,8 @@ Item {
 
     required property InterfaceSpin controller
     readonly property bool presenting: root.controller.presenter.active
+    // The drum's share of the screen in the presenter view.
+    readonly property real presenterDrumWidth: width * 0.25
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -28,7 +30,7 @@ Item {
 
     DrumScene {
         objectName: "drumScene"
-        width: root.presenting ? presenterView.drumWidth : parent.width
+        width: root.presenting ? root.presenterDrumWidth : parent.width
         height: parent.height
         drum: root.controller.drumView
         backgroundColor: root.controller.backgroundColor
@@ -69,11 +71,15 @@ Item {
         onActivated: root.controller.OnKeyPresenter()
     }
 
-    PresenterView {
-        id: presenterView
-        anchors.fill: parent
-        visible: root.presenting
-        controller: root.controller
+    Repeater {
+        // Made only while it shows: the phone's screen has no use for the board.
+        model: root.presenting ? 1 : 0
+        delegate: PresenterView {
+            width: root.width
+            height: root.height
+            controller: root.controller
+            drumWidth: root.presenterDrumWidth
+        }
     }
 
     AppTitleBar {

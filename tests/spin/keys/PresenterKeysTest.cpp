@@ -55,9 +55,10 @@ TEST(PresenterKeys, F11AndEscEnterAndLeaveTheFullScreen) {
         }
         return window->geometry() == rect;
     };
-    const auto* presenterView =
-        qobject_cast<QQuickItem*>(view.Find(QStringLiteral("presenterView")));
-    ASSERT_NE(presenterView, nullptr);
+    const auto presenterView = [&] {
+        return qobject_cast<QQuickItem*>(view.Find(QStringLiteral("presenterView")));
+    };
+    EXPECT_EQ(presenterView(), nullptr);
 
     for (const Qt::Key leave : {Qt::Key_F11, Qt::Key_Escape}) {
         press(Qt::Key_F11);
@@ -65,9 +66,11 @@ TEST(PresenterKeys, F11AndEscEnterAndLeaveTheFullScreen) {
         EXPECT_TRUE(view.Services().Window().IsFullScreen());
         EXPECT_TRUE(windowIs(display)) << "full screen: " << window->geometry().width() << "x"
                                        << window->geometry().height();
-        EXPECT_TRUE(presenterView->isVisible());
+        const QQuickItem* shown = presenterView();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
         // The content leaves the phone's shape: the view is as wide as the display.
-        EXPECT_NEAR(presenterView->mapRectToScene(QRectF(0, 0, presenterView->width(), 1)).width(),
+        EXPECT_NEAR(shown->mapRectToScene(QRectF(0, 0, shown->width(), 1)).width(),
                     display.width(), 1.0);
 
         press(leave);
@@ -77,7 +80,7 @@ TEST(PresenterKeys, F11AndEscEnterAndLeaveTheFullScreen) {
                                      << window->geometry().y() << " "
                                      << window->geometry().width() << "x"
                                      << window->geometry().height();
-        EXPECT_FALSE(presenterView->isVisible());
+        EXPECT_EQ(presenterView(), nullptr);
         EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), QStringLiteral("Spin"));
     }
     press(Qt::Key_Escape);
