@@ -15,7 +15,7 @@
 //
 // A waiting side that goes away first calls Abandon(): the result, once there, is handed to
 // `discard` (on whichever thread comes last) instead of being dropped silently, so work that
-// wrote files can remove them.
+// wrote files can remove them. Work abandoned before a worker picked it up is never run.
 template <typename Result>
 class WorkerTask {
 public:
@@ -25,6 +25,10 @@ public:
     static std::shared_ptr<WorkerTask> Start(Work work, Discard discard = {}) {
         auto task = std::shared_ptr<WorkerTask>(new WorkerTask(std::move(discard)));
         QThreadPool::globalInstance()->start([task, work = std::move(work)] {
+            if (task->IsAbandoned()) {
+                task->done.store(true, std::memory_order_release);
+                return;
+            }
             Result result = work();
             std::lock_guard lock(task->mutex);
             if (task->abandoned) {
@@ -40,6 +44,9 @@ public:
     }
 
     bool IsDone() const { return done.load(std::memory_order_acquire); }
+
+    // How many pieces of work run at once; more than this only wait in the queue.
+    static int Workers() { return QThreadPool::globalInstance()->maxThreadCount(); }
 
     // The result, once; empty before the work is done or after it was taken.
     std::optional<Result> Take() {
@@ -61,6 +68,11 @@ public:
 
 private:
     explicit WorkerTask(Discard discard) : discard(std::move(discard)) {}
+
+    bool IsAbandoned() {
+        std::lock_guard lock(mutex);
+        return abandoned;
+    }
 
     std::mutex mutex;
     std::atomic<bool> done{false};
