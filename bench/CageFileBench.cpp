@@ -195,6 +195,9 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
                 const double ms = double(frame.nsecsElapsed()) / 1e6;
                 longestFrameMs = std::max(longestFrameMs, ms);
                 slowFrames += ms > 8.0 ? 1 : 0;
+                // The app's main thread waits for the display between frames; spinning here
+                // would take a core from the workers that a phone's main thread leaves them.
+                QThread::yieldCurrentThread();
             }
         }
         peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
