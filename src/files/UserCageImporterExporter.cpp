@@ -126,14 +126,15 @@ struct JobResult {
     }
 };
 
-// A job started on the pool. Dropped before its result was taken (the import was left, or
-// the routine waiting for it destroyed), the files it wrote go as soon as it ends, and a job
-// no worker has picked up yet never runs.
+// A job started on the pool for work that writes files. Dropped before its result was taken
+// (the import was left, or the routine waiting for it destroyed), the files it wrote go as
+// soon as it ends, and a job no worker has picked up yet never runs.
 class PendingJob {
 public:
     explicit PendingJob(std::function<JobResult()> work)
-        : task(WorkerTask<JobResult>::Start(std::move(work),
-                                            [](JobResult& result) { result.DeleteFiles(); })) {}
+        : task(WorkerTask<JobResult>::Start(
+              std::move(work), [](JobResult& result) { result.DeleteFiles(); },
+              WorkerPool::Disk)) {}
     PendingJob(const PendingJob&) = delete;
     PendingJob& operator=(const PendingJob&) = delete;
     ~PendingJob() {
@@ -1236,10 +1237,10 @@ RoutineOf<UserCage::BallList> UserCageImporterExporter::ImportRun::ReadBalls(
 
 namespace {
 
-// Pictures restored ahead at most: enough to keep every worker busy while the main thread
-// finishes a ball a frame, few enough that what waits stays small.
+// Balls read ahead at most: enough to keep every worker busy while the main thread finishes
+// a ball a frame, few enough that what waits stays small.
 std::size_t LookAhead() {
-    return std::size_t(qBound(2, 2 * WorkerTask<JobResult>::Workers(), 16));
+    return std::size_t(qBound(2, WorkerTask<JobResult>::Workers(WorkerPool::Disk), 16));
 }
 
 // Memory that pictures decoding at the same time may hold together; a picture larger than

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <QTime>
 #include <functional>
 
@@ -18,6 +17,7 @@
 #include "core/PelmoraApp.h"
 #include "platform/Base64.h"
 #include "platform/Texture.h"
+#include "platform/WorkerTask.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/PelmoraTools.h"
 #include "tools/Tools.h"
@@ -865,7 +865,7 @@ TEST_F(CageFileTest, StoppingTheImportHalfwayLeavesNoPictures) {
         EXPECT_TRUE(phone->DataFiles("image-").isEmpty());
     }
     // A job still on the worker cleans up after itself when it ends.
-    QThreadPool::globalInstance()->waitForDone();
+    GetWorkerPool(WorkerPool::Disk).waitForDone();
     EXPECT_FALSE(called);
     EXPECT_TRUE(phone->StagedFiles().isEmpty()) << phone->StagedFiles().join(" ").toStdString();
     EXPECT_TRUE(phone->DataFiles("image-").isEmpty())
