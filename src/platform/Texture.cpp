@@ -221,7 +221,8 @@ Texture Texture::LoadImageFile(const QString& path, const LoadLimits& limits) {
 qint64 Texture::DecodeBytes(const QByteArray& start, const LoadLimits& limits) {
     const PictureHeader header = PictureHeader::Read(start);
     if (header.GetFormat() == PictureHeader::Format::None) {
-        return 0;
+        // A PNG whose header was cut off is told by its signature alone.
+        return start.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) ? -1 : 0;
     }
     if (!header.IsPicture()) {
         return -1;
