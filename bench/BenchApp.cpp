@@ -17,16 +17,27 @@
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
-BenchApp::BenchApp(const QString& dataFolder) {
+namespace {
+
+HeadlessApp::Options InFolder(const QString& dataFolder) {
+    HeadlessApp::Options options;
+    options.dataFolder = dataFolder;
+    options.firstScene.clear();  // the benchmark loads it, on the window
+    return options;
+}
+
+}  // namespace
+
+BenchApp::BenchApp(const QString& dataFolder) : BenchApp(InFolder(dataFolder)) {}
+
+BenchApp::BenchApp(const HeadlessApp::Options& options) {
+    // Once per process: Qt Quick Controls keeps the first style.
     static const bool styled = [] {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         Fonts::Load();
         return true;
     }();
     (void)styled;
-    HeadlessApp::Options options;
-    options.dataFolder = dataFolder;
-    options.firstScene.clear();  // the benchmark loads it, on the window
     services = std::make_unique<HeadlessApp>(options);
 
     engine = std::make_unique<QQmlApplicationEngine>();

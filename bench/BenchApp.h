@@ -13,7 +13,10 @@ class QQuickWindow;
 // on demand. Only one can live at a time (the services are the app's single instances).
 class BenchApp {
 public:
+    // The services over `dataFolder` with no screen loaded yet.
     explicit BenchApp(const QString& dataFolder);
+    // The services as `options` make them (their first screen comes before the window).
+    explicit BenchApp(const HeadlessApp::Options& options);
     ~BenchApp();
 
     // The window was made and shown.

@@ -4,15 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
-#include <QQmlApplicationEngine>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "BenchApp.h"
@@ -23,28 +18,19 @@
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "editing/InterfaceEditCage.h"
-#include "platform/Behaviour.h"
-#include "platform/Fonts.h"
 #include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/SpriteImageProvider.h"
 #include "tools/Tools.h"
-
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 namespace {
 
-struct EditorApp {
-    EditorApp() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        Fonts::Load();
-        // "Rest", a screen without a view, to leave the editor for between two openings.
-        HeadlessApp::Options options;
-        options.standIns = {QStringLiteral("Rest")};
-        options.firstScene.clear();
-        services = std::make_unique<HeadlessApp>(options);
-
-        // 500 balls, every tenth with a picture.
+// The app's window on "Rest", a screen without a view to leave the editor for between two
+// openings, with one cage of 500 balls (every tenth with a picture) selected.
+HeadlessApp::Options EditorOptions() {
+    HeadlessApp::Options options;
+    options.standIns = {QStringLiteral("Rest")};
+    options.firstScene = QStringLiteral("Rest");
+    options.firstFrames = 0;
+    options.beforeFirstScene = [](AppServices& services) {
         QImage thumbnail(128, 128, QImage::Format_RGB32);
         thumbnail.fill(Qt::darkCyan);
         UserCage::BallList balls;
@@ -60,41 +46,22 @@ struct EditorApp {
                 QStringLiteral("Ball number %1").arg(i + 1), Tools::GetDefaultOptionColour(i),
                 picture, nullptr, ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
         }
-        services->CageStore().AddNewCage(std::make_shared<UserCage>(
+        services.CageStore().AddNewCage(std::make_shared<UserCage>(
             QStringLiteral("Five hundred"), balls, QString(), QStringLiteral("FFFFFF")));
-        services->App().SetLastSelectedCageIndex(0);
-
-        services->LoadFirstScene(QStringLiteral("Rest"));
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        SpriteImageProvider::Install(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
-        window = engine.rootObjects().isEmpty()
-                     ? nullptr
-                     : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        if (window) {
-            Screen::SetSize(window->width(), window->height());
-            window->show();
-            NextFrame();
-        }
-    }
-
-    // Runs the app's frame and waits for the window to show it; false when none came.
-    bool NextFrame() { return RenderNextFrame(window, services->Loop(), 5000); }
-
-    std::unique_ptr<HeadlessApp> services;
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-};
+        services.App().SetLastSelectedCageIndex(0);
+    };
+    return options;
+}
 
 void BM_OpenCageEditor500(benchmark::State& state) {
     // The app's services are one per process: each run has its own, gone at its end.
-    EditorApp app;
-    if (!app.window) {
+    BenchApp app(EditorOptions());
+    if (!app.Ok() || !app.NextFrame()) {
         state.SkipWithError("no window for the app's views");
         return;
     }
     for (auto _ : state) {
-        app.services->Scenes().LoadSceneNow(QStringLiteral("EditCage"));
+        app.LoadScene(QStringLiteral("EditCage"));
         // The screen starts in its first frame; the rows reach the list and the screen.
         if (!app.NextFrame()) {
             state.SkipWithError("the editor's first frame did not come");
@@ -102,17 +69,65 @@ void BM_OpenCageEditor500(benchmark::State& state) {
         }
         state.PauseTiming();
         auto* editor =
-            qobject_cast<InterfaceEditCage*>(app.services->Scenes().CurrentController());
+            qobject_cast<InterfaceEditCage*>(app.Services().Scenes().CurrentController());
         if (!editor || editor->BallListItems().size() != 500) {
             state.SkipWithError("the editor did not show the cage");
             return;
         }
-        app.services->Scenes().LoadSceneNow(QStringLiteral("Rest"));
+        app.LoadScene(QStringLiteral("Rest"));
         app.NextFrame();
         state.ResumeTiming();
     }
 }
 
+// Scrolling the editor's 500 rows from top to bottom, 40 px a frame, as a steady finger does:
+// each frame brings new rows (a ball, its thumbnail, the edit and delete buttons, the grip)
+// into view. The time is a whole pass; the counters are the mean and the slowest frame.
+void BM_ScrollCageEditor500(benchmark::State& state) {
+    BenchApp app(EditorOptions());
+    if (!app.Ok() || !app.NextFrame()) {
+        state.SkipWithError("no window for the app's views");
+        return;
+    }
+    app.LoadScene(QStringLiteral("EditCage"));
+    app.NextFrame();
+    auto* editor = qobject_cast<InterfaceEditCage*>(app.Services().Scenes().CurrentController());
+    QObject* list = editor ? editor->ScrollRect() : nullptr;
+    if (!list) {
+        state.SkipWithError("the editor has no list");
+        return;
+    }
+    const double top = list->property("originY").toDouble();
+    const double bottom =
+        top + list->property("contentHeight").toDouble() - list->property("height").toDouble();
+    double slowestMs = 0.0;
+    double totalMs = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        for (double y = top; y <= bottom; y += 40.0) {
+            list->setProperty("contentY", y);
+            QElapsedTimer frame;
+            frame.start();
+            if (!app.NextFrame()) {
+                state.SkipWithError("a frame did not come");
+                return;
+            }
+            const double ms = double(frame.nsecsElapsed()) / 1e6;
+            slowestMs = std::max(slowestMs, ms);
+            totalMs += ms;
+            ++frames;
+        }
+        state.PauseTiming();
+        list->setProperty("contentY", top);
+        app.NextFrame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+    state.counters["mean_frame_ms"] = frames > 0 ? totalMs / double(frames) : 0.0;
+    state.counters["slowest_frame_ms"] = slowestMs;
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenCageEditor500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollCageEditor500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

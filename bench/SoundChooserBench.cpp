@@ -5,45 +5,30 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "BenchApp.h"
+#include "HeadlessApp.h"
 #include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "audio/OverlayChooseSoundController.h"
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/InterfaceScene.h"
-#include "device/PelmoraToast.h"
 #include "editing/OverlayTabController.h"
 #include "files/FileOpenHelperFileData.h"
 #include "platform/AudioClip.h"
-#include "platform/FilePicker.h"
 #include "platform/Files.h"
-#include "platform/Fonts.h"
 #include "platform/SceneManager.h"
-#include "platform/Screen.h"
-#include "platform/SpriteImageProvider.h"
-
-Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
 
 namespace {
 
@@ -80,58 +65,27 @@ bool WriteTone(const QString& path, int format, double seconds, int rate, double
 
 class RestScreen : public InterfaceScene {};
 
-struct ChooserApp {
-    explicit ChooserApp(bool windowed) {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        Fonts::Load();
-        AppServices::Options options;
-        options.dataFolder = folder.path();
-        options.seed = 1;
-        options.audioDevice = AudioDevice::Kind::Null;
-        services = std::make_unique<AppServices>(options);
-        services->Scenes().Register(QStringLiteral("Rest"), [] { return new RestScreen(); });
-        services->LoadFirstScene(QStringLiteral("Rest"));
-        services->Loop().Tick(1.0 / 60.0);
-        if (!windowed) {
-            return;
-        }
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.rootContext()->setContextProperty(QStringLiteral("app"), &services->App());
-        engine.rootContext()->setContextProperty(QStringLiteral("sceneManager"), &services->Scenes());
-        engine.rootContext()->setContextProperty(QStringLiteral("toast"), &services->Toast());
-        engine.rootContext()->setContextProperty(QStringLiteral("filePicker"), &services->Picker());
-        SpriteImageProvider::Install(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Drumvolta/core/Main.qml")));
-        window = engine.rootObjects().isEmpty()
-                     ? nullptr
-                     : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        if (window) {
-            Screen::SetSize(window->width(), window->height());
-            window->show();
-            NextFrame();
-        }
-    }
+// The app's services on "Rest", an empty screen for the chooser to open over.
+HeadlessApp::Options ChooserOptions() {
+    HeadlessApp::Options options;
+    options.standIns = {QStringLiteral("Rest")};
+    options.standIn = [] { return new RestScreen(); };
+    options.firstScene = QStringLiteral("Rest");
+    options.firstFrames = 1;
+    return options;
+}
 
-    InterfaceScene* Screen() {
-        return qobject_cast<InterfaceScene*>(services->Scenes().CurrentController());
-    }
-
-    // Runs the app's frame and waits for the window to show it; false when none came.
-    bool NextFrame() { return RenderNextFrame(window, services->Loop(), 5000); }
-
-    QTemporaryDir folder;
-    std::unique_ptr<AppServices> services;
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-};
+InterfaceScene* CurrentScreen(AppServices& services) {
+    return qobject_cast<InterfaceScene*>(services.Scenes().CurrentController());
+}
 
 void BM_OpenSoundChooserUserTab(benchmark::State& state) {
-    ChooserApp app(true);
-    if (!app.window) {
+    BenchApp app(ChooserOptions());
+    if (!app.Ok() || !app.NextFrame()) {
         state.SkipWithError("no window for the app's views");
         return;
     }
-    DrumvoltaAudioManager& manager = app.services->AudioManager();
+    DrumvoltaAudioManager& manager = app.Services().AudioManager();
     const int count = int(state.range(0));
     std::shared_ptr<AudioElement> current;
     for (int i = 0; i < count; ++i) {
@@ -145,7 +99,7 @@ void BM_OpenSoundChooserUserTab(benchmark::State& state) {
     double slowestLoadingFrameMs = 0.0;
     double loadingMs = 0.0;
     for (auto _ : state) {
-        auto* chooser = new OverlayChooseSoundController(app.Screen());
+        auto* chooser = new OverlayChooseSoundController(CurrentScreen(app.Services()));
         // The last sound is the ball's: the tab opens scrolled to the bottom.
         chooser->InitializeSoundOverlay(QString(), QStringLiteral("Sound for the result"), current,
                                         {}, {});
@@ -189,8 +143,8 @@ void BM_OpenSoundChooserUserTab(benchmark::State& state) {
 }
 
 void BM_AddUserSound10MB(benchmark::State& state) {
-    ChooserApp app(false);
-    const QString picked = QDir(app.folder.path()).filePath(QStringLiteral("picked/party.mp3"));
+    HeadlessApp app(ChooserOptions());
+    const QString picked = app.DataFile(QStringLiteral("picked/party.mp3"));
     QDir().mkpath(QFileInfo(picked).absolutePath());
     // About 10 MB at the encoder's highest bit rate.
     if (!WriteTone(picked, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 260.0, 44100, 0.0)) {
@@ -198,8 +152,8 @@ void BM_AddUserSound10MB(benchmark::State& state) {
         return;
     }
     const qint64 bytes = Files::Size(picked);
-    DrumvoltaAudioManager& manager = app.services->AudioManager();
-    auto* chooser = new OverlayChooseSoundController(app.Screen());
+    DrumvoltaAudioManager& manager = app.AudioManager();
+    auto* chooser = new OverlayChooseSoundController(CurrentScreen(app));
     chooser->InitializeSoundOverlay(QString(), QStringLiteral("Sound for the result"), nullptr,
                                     {}, {});
     chooser->TabController()->OnTabClick(OverlayChooseSoundController::TAB_INDEX_EXTERNAL);
@@ -213,7 +167,7 @@ void BM_AddUserSound10MB(benchmark::State& state) {
         while (chooser->AddingSound()) {
             QElapsedTimer frame;
             frame.start();
-            app.services->Loop().Tick(1.0 / 60.0);
+            app.Loop().Tick(1.0 / 60.0);
             const double ms = frame.nsecsElapsed() / 1e6;
             slowestFrameMs = std::max(slowestFrameMs, ms);
             framesOver8Ms += ms > 8.0 ? 1 : 0;
@@ -235,7 +189,7 @@ void BM_AddUserSound10MB(benchmark::State& state) {
         // The reloaded tab decodes the new sound in the background: that is the chooser's
         // next work, not the add's, so it ends before the next add.
         AudioClipRequest::WaitForWorkers(60000);
-        app.services->Loop().Tick(1.0 / 60.0);
+        app.Loop().Tick(1.0 / 60.0);
         const QString copy = gallery[0]->Filename();
         manager.UnloadDynamicSounds(true, true);
         manager.RemoveSoundFromExternalGallery(gallery[0]->Id());

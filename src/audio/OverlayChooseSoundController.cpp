@@ -434,7 +434,7 @@ Routine OverlayChooseSoundController::AddExternalSound(FileOpenHelperFileData da
         manager ? manager->AddNewSoundToExternalGallery(name, job->path, QString()) : nullptr;
     if (!added) {
         Files::Delete(job->path);
-        ShowLongToast(QStringLiteral("The sound could not be stored."));
+        ShowLongToast(TextProvider::GetText(QStringLiteral("ErrorSavingSound")));
         co_return;
     }
     selectedSound = added;

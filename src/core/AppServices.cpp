@@ -16,6 +16,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "text/TextProvider.h"
 
 AppServices::AppServices(const Options& options) {
     if (!options.dataFolder.isEmpty()) {
@@ -64,6 +65,12 @@ AppServices::AppServices(const Options& options) {
     toast = std::make_unique<PelmoraToast>();
     clickCorrector = std::make_unique<ClickCorrector>();
     filePicker = std::make_unique<FilePicker>();
+    filePicker->SetFilterNames([] {
+        return FilePicker::FilterNames{TextProvider::GetText(QStringLiteral("PickerFilterPictures")),
+                                       TextProvider::GetText(QStringLiteral("PickerFilterSounds")),
+                                       TextProvider::GetText(QStringLiteral("PickerFilterCageFiles")),
+                                       TextProvider::GetText(QStringLiteral("PickerFilterAllFiles"))};
+    });
     fileOpenHelper = std::make_unique<FileOpenHelper>();
     cageStore = std::make_unique<UserCageManager>(store.get());
     stockCages = std::make_unique<StockCageManager>();

@@ -66,6 +66,25 @@ T* Screen(const QString& name) {
     return qobject_cast<T*>(scenes->CurrentController());
 }
 
+// A condition for WaitUntil: the scene `name` is active and its screen has started. `name` is
+// one of the Scenes constants; the condition holds only its address, because g++ 12 releases
+// a lambda's owned captures inside a co_await expression too early.
+std::function<bool()> Started(const QString& name) {
+    return [scene = &name] {
+        Behaviour* screen = Screen<Behaviour>(*scene);
+        return screen && screen->HasStarted();
+    };
+}
+
+// The cage list's add overlay. An empty list opens it by itself; with cages, touch the add
+// slot.
+void ShowAddOverlay() {
+    InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
+    if (cages && !cages->IsAddOverlayVisible()) {
+        cages->OnAddCage(int(cages->CageSlotControllers().size()) - 1);
+    }
+}
+
 // The framing overlay of the cage editor, while it is open.
 PictureOverlayController* CurrentFraming() {
     InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
@@ -114,10 +133,7 @@ Routine DemoRun::EditLastCage() {
     }
     cages->OnSelectCage(store->GetNumCages() - 1);
     cages->OverlayCageOptionsControllerObject()->OnButtonEdit();
-    co_await WaitUntil([] {
-        InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
-        return editor && editor->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::EDITCAGE));
     co_await Shot(QStringLiteral("editcage"));
 
     // The gallery button's road, with a photo as if picked.
@@ -157,10 +173,7 @@ Routine DemoRun::EditFirstBall() {
         co_return;
     }
     cageEditor->BallListItems().constFirst()->ClickEdit();
-    co_await WaitUntil([] {
-        InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL);
-        return editor && editor->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::EDITBALL));
     if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL)) {
         // A prize of its own: its text, colours and place in the result.
         editor->SetInputText(QStringLiteral("Free coffee"));
@@ -188,10 +201,7 @@ Routine DemoRun::EditFirstBall() {
     if (InterfaceEditBall* editor = Screen<InterfaceEditBall>(Scenes::EDITBALL)) {
         editor->OnClickSave();
     }
-    co_await WaitUntil([] {
-        InterfaceEditCage* editor = Screen<InterfaceEditCage>(Scenes::EDITCAGE);
-        return editor && editor->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::EDITCAGE));
 }
 
 Routine DemoRun::Walk() {
@@ -201,25 +211,14 @@ Routine DemoRun::Walk() {
     if (InterfaceStart* start = Screen<InterfaceStart>(Scenes::START)) {
         start->ClickPlay();
     }
-    co_await WaitUntil([] {
-        InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
-        return cages && cages->HasStarted();
-    });
-    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
-        // An empty list opens the add overlay by itself; with cages, touch the add slot.
-        if (!cages->IsAddOverlayVisible()) {
-            cages->OnAddCage(int(cages->CageSlotControllers().size()) - 1);
-        }
-    }
+    co_await WaitUntil(Started(Scenes::CAGELIST));
+    ShowAddOverlay();
     co_await Shot(QStringLiteral("cagelist-add"));
 
     if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
         cages->OverlayAddNewCageController()->AddStockCage();
     }
-    co_await WaitUntil([] {
-        InterfaceStockCageList* stock = Screen<InterfaceStockCageList>(Scenes::STOCKCAGELIST);
-        return stock && stock->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::STOCKCAGELIST));
     co_await Shot(QStringLiteral("stockcagelist"));
 
     SceneManager* scenes = SceneManager::Instance();
@@ -266,10 +265,7 @@ Routine DemoRun::Walk() {
         co_await Shot(QStringLiteral("spin-history"));
         // Back on the list, the stock cage's copy is the last cage.
         PelmoraApp::LoadAppScene(Scenes::CAGELIST);
-        co_await WaitUntil([] {
-            InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
-            return cages && cages->HasStarted();
-        });
+        co_await WaitUntil(Started(Scenes::CAGELIST));
         co_await Shot(QStringLiteral("cagelist"));
         co_await EditLastCage();
     }
@@ -285,21 +281,9 @@ namespace {
 // The add overlay of the cage list, opened from wherever the walk is.
 Routine OpenAddOverlay() {
     PelmoraApp::LoadAppScene(Scenes::CAGELIST);
-    co_await WaitUntil([] {
-        InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST);
-        return cages && cages->HasStarted();
-    });
-    if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
-        if (!cages->IsAddOverlayVisible()) {
-            cages->OnAddCage(int(cages->CageSlotControllers().size()) - 1);
-        }
-    }
+    co_await WaitUntil(Started(Scenes::CAGELIST));
+    ShowAddOverlay();
 }
-
-const auto fastCageStarted = [] {
-    InterfaceFastCage* fast = Screen<InterfaceFastCage>(Scenes::FASTCAGE);
-    return fast && fast->HasStarted();
-};
 
 }  // namespace
 
@@ -308,7 +292,7 @@ Routine DemoRun::FastCages() {
     if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
         cages->OverlayAddNewCageController()->AddFastCageLines();
     }
-    co_await WaitUntil(fastCageStarted);
+    co_await WaitUntil(Started(Scenes::FASTCAGE));
     if (InterfaceFastCage* fast = Screen<InterfaceFastCage>(Scenes::FASTCAGE)) {
         fast->SetInputTitle(QStringLiteral("Secret Santa"));
         fast->SetInputChoices(QStringLiteral(
@@ -320,7 +304,7 @@ Routine DemoRun::FastCages() {
     if (InterfaceCages* cages = Screen<InterfaceCages>(Scenes::CAGELIST)) {
         cages->OverlayAddNewCageController()->AddFastCageNumber();
     }
-    co_await WaitUntil(fastCageStarted);
+    co_await WaitUntil(Started(Scenes::FASTCAGE));
     if (InterfaceFastCage* fast = Screen<InterfaceFastCage>(Scenes::FASTCAGE)) {
         fast->SetInputTitle(QStringLiteral("Tickets"));
         for (int i = 0; i < 20; ++i) {
@@ -334,17 +318,11 @@ Routine DemoRun::SettingsInAnotherLanguage() {
     PelmoraApp* app = PelmoraApp::Instance();
     const PelmoraLanguage language = app ? app->Language() : PelmoraLanguage::English;
     PelmoraApp::LoadAppScene(Scenes::START);
-    co_await WaitUntil([] {
-        InterfaceStart* start = Screen<InterfaceStart>(Scenes::START);
-        return start && start->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::START));
     if (InterfaceStart* start = Screen<InterfaceStart>(Scenes::START)) {
         start->ClickSettings();
     }
-    co_await WaitUntil([] {
-        InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS);
-        return settings && settings->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::SETTINGS));
     // German, as a user would choose it: the longest texts of the offered languages.
     if (InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS)) {
         for (LanguageToggleController* row : settings->LanguageGroup()->ToggleControllers()) {
@@ -357,10 +335,7 @@ Routine DemoRun::SettingsInAnotherLanguage() {
     if (InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS)) {
         settings->ClickBack();
     }
-    co_await WaitUntil([] {
-        InterfaceStart* start = Screen<InterfaceStart>(Scenes::START);
-        return start && start->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::START));
     co_await Shot(QStringLiteral("start-de"));
     // The demo leaves the app in the language it found.
     if (app) {
@@ -372,19 +347,13 @@ Routine DemoRun::SettingsInAnotherLanguage() {
 }
 
 Routine DemoRun::InformationScreens() {
-    const auto settingsStarted = [] {
-        InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS);
-        return settings && settings->HasStarted();
-    };
+    const auto settingsStarted = Started(Scenes::SETTINGS);
     PelmoraApp::LoadAppScene(Scenes::SETTINGS);
     co_await WaitUntil(settingsStarted);
     if (InterfaceSettings* settings = Screen<InterfaceSettings>(Scenes::SETTINGS)) {
         settings->ClickAbout();
     }
-    co_await WaitUntil([] {
-        InterfaceAbout* about = Screen<InterfaceAbout>(Scenes::ABOUT);
-        return about && about->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::ABOUT));
     co_await Shot(QStringLiteral("about"));
     // The licence of the framework the app is built on, in the details sheet.
     if (InterfaceAbout* about = Screen<InterfaceAbout>(Scenes::ABOUT)) {
@@ -407,16 +376,10 @@ Routine DemoRun::InformationScreens() {
     if (PelmoraApp* app = PelmoraApp::Instance()) {
         app->LoadFeedbackScene();
     }
-    co_await WaitUntil([] {
-        InterfaceFeedback* feedback = Screen<InterfaceFeedback>(Scenes::FEEDBACK_SCENE_NAME);
-        return feedback && feedback->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::FEEDBACK_SCENE_NAME));
     co_await Shot(QStringLiteral("feedback"));
     if (InterfaceFeedback* feedback = Screen<InterfaceFeedback>(Scenes::FEEDBACK_SCENE_NAME)) {
         feedback->OnClickBack();
     }
-    co_await WaitUntil([] {
-        InterfaceStart* start = Screen<InterfaceStart>(Scenes::START);
-        return start && start->HasStarted();
-    });
+    co_await WaitUntil(Started(Scenes::START));
 }

@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Shapes
 
 // A small vector icon drawn on a 24-unit grid and scaled to `size`: "back", "close", "add",
 // "minus", "check", "chevron", "play", "heart", "settings", "more", "drag", "trash", "lock",
-// "sound". An unknown name draws nothing.
+// "sound", "export". An unknown name draws nothing.
 Item {
     id: root
 
@@ -27,6 +26,7 @@ Item {
         "lock": { d: "M6.5 11 H17.5 V20 H6.5 Z M9 11 V8 A3 3 0 0 1 15 8 V11", fill: false },
         "sound": { d: "M4 9.5 H8 L13 5.5 V18.5 L8 14.5 H4 Z M16 9 A4 4 0 0 1 16 15 "
                       + "M18.5 6.5 A7.5 7.5 0 0 1 18.5 17.5", fill: false },
+        "export": { d: "M12 14.5 V4 M7.5 8.5 L12 4 L16.5 8.5 M5 12.5 V19.5 H19 V12.5", fill: false },
         "play": { d: "M8 4.8 L19.5 12 L8 19.2 Z", fill: true },
         "heart": { d: "M12 20.5 C7.5 17 3 13.4 3 8.9 C3 6 5.2 3.8 7.9 3.8 C9.6 3.8 11.1 4.7 12 6.1 "
                       + "C12.9 4.7 14.4 3.8 16.1 3.8 C18.8 3.8 21 6 21 8.9 C21 13.4 16.5 17 12 20.5 Z",
@@ -63,31 +63,10 @@ Item {
         return d + " Z " + circle(12, 12, hole);
     }
 
-    Item {
-        // Drawn at twice the size and with multisampling, so edges stay smooth when scaled.
-        anchors.fill: parent
-        visible: root.shape !== null
-        layer.enabled: visible
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(width * 2)
-        layer.textureSize.height: Math.ceil(height * 2)
-
-        Shape {
-            width: 24
-            height: 24
-            scale: root.size / 24
-            transformOrigin: Item.TopLeft
-
-            ShapePath {
-                fillColor: root.shape && root.shape.fill ? root.color : "transparent"
-                fillRule: ShapePath.OddEvenFill
-                strokeColor: root.color
-                strokeWidth: root.shape && root.shape.fill ? 1 : 2.4
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                PathSvg { path: root.shape ? root.shape.d : "" }
-            }
-        }
+    PathIcon {
+        path: root.shape ? root.shape.d : ""
+        fill: root.shape ? root.shape.fill : false
+        strokeWidth: 2.4
+        color: root.color
     }
 }

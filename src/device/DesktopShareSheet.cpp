@@ -8,13 +8,15 @@ DesktopShareSheet* DesktopShareSheet::Default() {
 }
 
 void DesktopShareSheet::NewRequest() {
-    file.clear();
+    files.clear();
     subject.clear();
     text.clear();
 }
 
 void DesktopShareSheet::AddFile(const QString& path) {
-    file = path;
+    if (!path.isEmpty()) {
+        files.append(path);
+    }
 }
 
 void DesktopShareSheet::SetSubject(const QString& value) {
@@ -26,9 +28,9 @@ void DesktopShareSheet::SetText(const QString& value) {
 }
 
 void DesktopShareSheet::Share() {
-    if (file.isEmpty()) {
+    if (files.isEmpty()) {
         qCWarning(lcFiles) << "share request without a file";
         return;
     }
-    panel.Show(file, subject, text);
+    panel.Show(files, subject, text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "device/SharePanelController.h"
 #include "device/ShareSheet.h"
@@ -24,7 +25,7 @@ public:
     void Share() override;
 
 private:
-    QString file;
+    QStringList files;
     QString subject;
     QString text;
     SharePanelController panel;

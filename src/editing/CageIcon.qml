@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Drumvolta
 
 // The line icons of the cage screens, on a 24-unit grid scaled to `size`: "spin", "edit",
@@ -38,30 +37,9 @@ Item {
     })
     readonly property string path: shapes[name] !== undefined ? shapes[name] : ""
 
-    Item {
-        // Drawn at twice the size and with multisampling, so edges stay smooth when scaled.
-        anchors.fill: parent
-        visible: root.path !== ""
-        layer.enabled: visible
-        layer.samples: 4
-        layer.smooth: true
-        layer.textureSize.width: Math.ceil(width * 2)
-        layer.textureSize.height: Math.ceil(height * 2)
-
-        Shape {
-            width: 24
-            height: 24
-            scale: root.size / 24
-            transformOrigin: Item.TopLeft
-
-            ShapePath {
-                fillColor: "transparent"
-                strokeColor: root.color
-                strokeWidth: 2.2
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                PathSvg { path: root.path }
-            }
-        }
+    PathIcon {
+        path: root.path
+        strokeWidth: 2.2
+        color: root.color
     }
 }

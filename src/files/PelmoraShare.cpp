@@ -41,6 +41,14 @@ void PelmoraShare::ShareFile(const QString& text, const QString& filePath) {
     InternalShareFile(filePath, text, QString(), false);
 }
 
+void PelmoraShare::ShareFiles(const QString& text, const QStringList& filePaths) {
+    if (filePaths.isEmpty()) {
+        qCWarning(lcFiles) << "nothing to share";
+        return;
+    }
+    ShareRequest(filePaths, text);
+}
+
 Routine PelmoraShare::TakeScreenshotAndShare(QString path, QString shareText, QString appName) {
     const double start = RealTime();
     // An old screenshot must never be shared in place of the new one.
@@ -73,12 +81,18 @@ void PelmoraShare::InternalShareFile(const QString& filePath, const QString& sha
                                      const QString& appName, bool deleteAtEnd) {
     Q_UNUSED(appName);
     Q_UNUSED(deleteAtEnd);
+    ShareRequest({filePath}, shareText);
+}
+
+void PelmoraShare::ShareRequest(const QStringList& filePaths, const QString& shareText) {
     // A native share sheet may throw; sharing fails silently then.
     try {
         ShareSheet* sheet = ShareSheet::Instance();
         sheet->NewRequest();
-        sheet->AddFile(filePath);
-        sheet->SetSubject(PelmoraTools::GetFileNameFromPath(filePath));
+        for (const QString& path : filePaths) {
+            sheet->AddFile(path);
+        }
+        sheet->SetSubject(PelmoraTools::GetFileNameFromPath(filePaths.value(0)));
         sheet->SetText(shareText);
         sheet->Share();
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/Behaviour.h"
@@ -27,6 +28,8 @@ public:
     Q_INVOKABLE void ShareScreenshot(const QString& text);
     // Shares the file at once with the text as its message.
     Q_INVOKABLE void ShareFile(const QString& text, const QString& filePath);
+    // Shares files that belong together in one request, at once; the first names the share.
+    Q_INVOKABLE void ShareFiles(const QString& text, const QStringList& filePaths);
 
     // The screen capture (the app's window by default).
     void SetCaptureFunction(CaptureFunction function);
@@ -37,6 +40,7 @@ private:
     // The app name and deleteAtEnd are kept for other share sheets; shared files stay.
     void InternalShareFile(const QString& filePath, const QString& shareText,
                            const QString& appName, bool deleteAtEnd);
+    void ShareRequest(const QStringList& filePaths, const QString& shareText);
 
     CaptureFunction capture;
 };

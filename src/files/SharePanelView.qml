@@ -56,7 +56,8 @@ Item {
 
             Label {
                 objectName: "sharePanelTitle"
-                text: root.controller ? root.controller.title : ""
+                // Looked up here, so that the title follows the app's language like the rest.
+                text: root.controller ? Texts.get(root.controller.titleId, Texts.revision) : ""
                 textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
@@ -77,10 +78,32 @@ Item {
             Label {
                 objectName: "sharePanelSubject"
                 Layout.fillWidth: true
+                visible: root.controller !== null && root.controller.fileNames.length < 2
                 text: root.controller ? root.controller.subject : ""
                 textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideMiddle
+            }
+
+            Column {
+                // Files shared together: each one's name.
+                objectName: "sharePanelFiles"
+                Layout.fillWidth: true
+                visible: root.controller !== null && root.controller.fileNames.length > 1
+                spacing: 4
+
+                Repeater {
+                    model: root.controller ? root.controller.fileNames : []
+
+                    delegate: Label {
+                        required property string modelData
+                        width: parent ? parent.width : 0
+                        text: modelData
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        elide: Text.ElideMiddle
+                    }
+                }
             }
 
             Label {

@@ -33,16 +33,15 @@ bool QuickFileDialogLoads(QQmlEngine& engine) {
     return loads;
 }
 
-QStringList FiltersFor(const QString& mimeType) {
+QStringList FiltersFor(const QString& mimeType, const FilePicker::FilterNames& names) {
+    const QString all = names.allFiles + QStringLiteral(" (*)");
     if (mimeType == QLatin1String("image/*")) {
-        return {QStringLiteral("Pictures (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"),
-                QStringLiteral("All files (*)")};
+        return {names.pictures + QStringLiteral(" (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"), all};
     }
     if (mimeType == QLatin1String("audio/*")) {
-        return {QStringLiteral("Sounds (*.mp3 *.wav *.ogg *.MP3 *.WAV *.OGG)"),
-                QStringLiteral("All files (*)")};
+        return {names.sounds + QStringLiteral(" (*.mp3 *.wav *.ogg *.MP3 *.WAV *.OGG)"), all};
     }
-    return {QStringLiteral("Cage files (*.vqx)"), QStringLiteral("All files (*)")};
+    return {names.cageFiles + QStringLiteral(" (*.vqx)"), all};
 }
 }  // namespace
 
@@ -62,7 +61,7 @@ FilePicker* FilePicker::Instance() { return pickerInstance; }
 
 bool FilePicker::Start(const QString& mimeType, Receiver onPicked) {
     receiver = std::move(onPicked);
-    nameFilters = FiltersFor(mimeType);
+    nameFilters = FiltersFor(mimeType, filterNames ? filterNames() : FilterNames());
     pending = true;
     emit pendingChanged();
     if (windowed && !OpenDialog(dialog)) {

@@ -18,6 +18,13 @@ class FilePicker : public QObject {
     Q_PROPERTY(QStringList nameFilters READ NameFilters NOTIFY pendingChanged)
 public:
     using Receiver = std::function<void(const QString& pickerData)>;
+    // The names the dialog gives its filters; the patterns are the picker's.
+    struct FilterNames {
+        QString pictures = QStringLiteral("Pictures");
+        QString sounds = QStringLiteral("Sounds");
+        QString cageFiles = QStringLiteral("Cage files");
+        QString allFiles = QStringLiteral("All files");
+    };
 
     explicit FilePicker(QObject* parent = nullptr);
     ~FilePicker() override;
@@ -31,6 +38,10 @@ public:
     virtual bool DeleteCacheFile(QString* error = nullptr);
     // The EXIF orientation (1..8) recorded in the photo; 1 when there is none.
     virtual int GetExifOrientation(const QString& filePath);
+
+    // Where the filter names come from (the app's texts, in its language); asked at each
+    // Start. Without it the names are English.
+    void SetFilterNames(std::function<FilterNames()> names) { filterNames = std::move(names); }
 
     bool IsPending() const { return pending; }
     QStringList NameFilters() const { return nameFilters; }
@@ -56,6 +67,7 @@ private:
     bool pending = false;
     QStringList nameFilters;
     Receiver receiver;
+    std::function<FilterNames()> filterNames;
     bool windowed = false;
     QPointer<QObject> dialog;
 };

@@ -39,6 +39,10 @@ void Files::SetDataFolder(const QString& folder) {
     DataFolderSetting() = folder.isEmpty() ? QString() : CanonicalFolder(folder);
 }
 
+QString Files::ChosenDataFolder() {
+    return DataFolderSetting();
+}
+
 QString Files::InDataFolder(const QString& name) {
     return DataFolder() + DirectorySeparator() + name;
 }

@@ -11,6 +11,9 @@ public:
     // platform's app data location. Created on first use; always absolute, links resolved.
     static QString DataFolder();
     static void SetDataFolder(const QString& folder);
+    // The folder given to SetDataFolder (empty for none), without looking for or making one:
+    // what to give back to SetDataFolder after borrowing the setting.
+    static QString ChosenDataFolder();
     // DataFolder() + "/" + name
     static QString InDataFolder(const QString& name);
     static QChar DirectorySeparator() { return QLatin1Char('/'); }

@@ -156,6 +156,16 @@ void PhysicsWorld::RemoveBeforeStep(std::uint64_t id) {
     std::erase_if(beforeStep, [id](const auto& entry) { return entry.first == id; });
 }
 
+std::uint64_t PhysicsWorld::AddAfterStep(StepCallback callback) {
+    const std::uint64_t id = nextCallbackId++;
+    afterStep.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void PhysicsWorld::RemoveAfterStep(std::uint64_t id) {
+    std::erase_if(afterStep, [id](const auto& entry) { return entry.first == id; });
+}
+
 void PhysicsWorld::Step(float seconds) {
     if (!(seconds > 0.0f)) {
         return;
@@ -176,6 +186,17 @@ void PhysicsWorld::Step(float seconds) {
     CollectContacts();
     ++stepCount;
     simulatedSeconds += seconds;
+    if (settings.deliverEventsEachStep) {
+        DeliverEvents();
+    }
+    const auto after = afterStep;
+    for (const auto& [id, callback] : after) {
+        // One removed by an earlier callback (or an event handler) of this step is not called.
+        if (std::any_of(afterStep.begin(), afterStep.end(),
+                        [id = id](const auto& entry) { return entry.first == id; })) {
+            callback(seconds);
+        }
+    }
 }
 
 std::uint64_t PhysicsWorld::PairKey(int a, int b) {

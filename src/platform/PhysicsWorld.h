@@ -37,14 +37,18 @@ struct PhysicsWorldSettings {
     bool raycastAccelerator = false;
     // A body must stay below its sleep thresholds this long before its island may sleep.
     float deactivationSeconds = 0.5f;
+    // Delivers the events a step found right after that step (before the after-step
+    // callbacks) instead of once per frame, so that a handler sees the world exactly as that
+    // step left it, however many steps a frame runs. DeliverEvents then finds nothing left.
+    bool deliverEventsEachStep = false;
     // Bullet keeps the last two in process-wide variables; each world puts its own values
     // there before every step, so worlds with other values do not disturb each other.
 };
 
 // Our physics engine over Bullet: a discrete dynamics world stepped with the frame loop's
 // fixed step, bodies with tags, hinges with motors, trigger zones, and collision and trigger
-// events delivered after the steps of a frame. Knows nothing of what it simulates. Main
-// thread only.
+// events delivered after the steps of a frame (or after each step, see the settings). Knows
+// nothing of what it simulates. Main thread only.
 //
 // A pair of bodies enters once when it first touches and exits once when its last contact
 // point has gone; only then can it enter again. No event names a body that has been
@@ -77,6 +81,11 @@ public:
     // Runs before every step (e.g. to drive a motor or hold a body's speed).
     [[nodiscard]] std::uint64_t AddBeforeStep(StepCallback callback);
     void RemoveBeforeStep(std::uint64_t id);
+    // Runs after every step, once its events are delivered when they are delivered per step:
+    // the place for decisions taken from the simulation, which then fall on the same step
+    // however long the frames are. StepCount() already counts the step.
+    [[nodiscard]] std::uint64_t AddAfterStep(StepCallback callback);
+    void RemoveAfterStep(std::uint64_t id);
 
     // Shapes with the world's margins.
     std::shared_ptr<btCollisionShape> MakeSphere(float radius) const;
@@ -108,6 +117,7 @@ public:
 
     btDiscreteDynamicsWorld& Native() { return *dynamicsWorld; }
     float LastStepSeconds() const { return lastStep; }
+    // The steps run so far; the number of the next step to run.
     std::int64_t StepCount() const { return stepCount; }
     // The sum of all steps: how much time this world has simulated.
     double SimulatedSeconds() const { return simulatedSeconds; }
@@ -163,6 +173,7 @@ private:
     int nextBodyId = 1;
 
     std::vector<std::pair<std::uint64_t, StepCallback>> beforeStep;
+    std::vector<std::pair<std::uint64_t, StepCallback>> afterStep;
     std::uint64_t nextCallbackId = 1;
     std::vector<PhysicsListener*> listeners;
 

@@ -2,10 +2,12 @@
 
 #include <random>
 
+#include "platform/RandomGenerator.h"
+
 namespace {
 
 struct State {
-    std::mt19937_64 engine;
+    RandomGenerator generator;
     std::uint64_t seed = 0;
     bool seeded = false;
 };
@@ -15,12 +17,12 @@ State& GetState() {
     return state;
 }
 
-std::mt19937_64& Engine() {
+RandomGenerator& Generator() {
     State& state = GetState();
     if (!state.seeded) {
         Random::InitFromEntropy();
     }
-    return state.engine;
+    return state.generator;
 }
 
 }  // namespace
@@ -33,30 +35,28 @@ void Random::InitFromEntropy() {
 
 void Random::Seed(std::uint64_t seed) {
     State& state = GetState();
-    state.engine.seed(seed);
+    state.generator.Seed(seed);
     state.seed = seed;
     state.seeded = true;
 }
 
 std::uint64_t Random::CurrentSeed() {
-    Engine();
+    Generator();
     return GetState().seed;
 }
 
+std::uint64_t Random::Bits() {
+    return Generator().Bits();
+}
+
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) {
-        return minInclusive;
-    }
-    std::uniform_int_distribution<int> distribution(minInclusive, maxExclusive - 1);
-    return distribution(Engine());
+    return Generator().Range(minInclusive, maxExclusive);
 }
 
 float Random::Value() {
-    // 24 random bits over 2^24 - 1 reach both ends exactly.
-    const auto bits = std::uint32_t(Engine()() >> 40);
-    return float(bits) / float((1u << 24) - 1u);
+    return Generator().Value();
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
+    return Generator().Range(minInclusive, maxInclusive);
 }

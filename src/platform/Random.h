@@ -11,6 +11,9 @@ public:
     // The seed in use (from Seed or from entropy), so a run can be reproduced.
     static std::uint64_t CurrentSeed();
 
+    // 64 random bits (a seed for a generator of its own).
+    static std::uint64_t Bits();
+
     // An integer in minInclusive..maxExclusive-1; minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // A float in 0..1.

@@ -86,6 +86,7 @@ void Ball::LeaveDrum() {
         return;
     }
     ended = true;
+    SetActive(false);
     DestroyLater();
     if (onDestroyCallback) {
         // The callback may start routines on other objects; this ball is gone by the frame end.

@@ -28,6 +28,9 @@ public:
     void InitializeData(std::shared_ptr<UserCageBall> data);
 
     const std::shared_ptr<UserCageBall>& BallData() const { return ballData; }
+    // The index of the ball record in its cage (copies share it); -1 when not set.
+    int CageIndex() const { return cageIndex; }
+    void SetCageIndex(int index) { cageIndex = index; }
     void SetBallData(std::shared_ptr<UserCageBall> data) { ballData = std::move(data); }
     const std::function<void()>& OnDestroyCallback() const { return onDestroyCallback; }
     void SetOnDestroyCallback(std::function<void()> callback) {
@@ -57,8 +60,9 @@ public:
 
     void HandleCollisionEnter(const PhysicsContact& contact);
     void HandleTriggerEnter(const PhysicsContact& contact);
-    // Ends the ball as the out trigger does: it is removed at the end of the frame and its
-    // callback is called now. Once only.
+    // Ends the ball as the out trigger does: it leaves the physics world at once, so that the
+    // steps still to come in this frame run without it, is removed at the end of the frame,
+    // and its callback is called now. Once only.
     void LeaveDrum();
 
 signals:
@@ -71,5 +75,6 @@ private:
     std::function<void()> onDestroyCallback;
     std::shared_ptr<AudioElement> collisionSound;
     Color rendererColor = Color::White();
+    int cageIndex = -1;
     bool ended = false;
 };

@@ -5,7 +5,7 @@
 #include "audio/DrumvoltaAudioManager.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/RandomGenerator.h"
 #include "spin/Ball.h"
 #include "spin/DrumRigLayout.h"
 
@@ -38,6 +38,9 @@ DrumRig::DrumRig(const Options& options, QObject* parent) : QObject(parent) {
     settings.bulletDefaults = options.bulletDefaults;
     settings.deactivationSeconds = DEACTIVATION_SECONDS;
     settings.solverIterations = SOLVER_ITERATIONS_SETTLING;
+    // A ball that reaches the out trigger is drawn in that very step, however many steps the
+    // frame runs, so a replay one step per frame draws it in the same step.
+    settings.deliverEventsEachStep = true;
     world = std::make_unique<PhysicsWorld>(settings);
     if (options.loop) {
         world->Attach(*options.loop, FIXED_STEP);
@@ -338,16 +341,34 @@ void DrumRig::BeforeStep(float seconds) {
     });
 }
 
-void DrumRig::ShakeBalls() {
+std::vector<QVector3D> DrumRig::ShakeBalls(RandomGenerator& random) {
+    std::vector<QVector3D> impulses;
+    for (const Ball* ball : Balls()) {
+        if (!ball->IsActive()) {
+            continue;
+        }
+        const float x = random.Range(-1.0f, 1.0f);
+        const float y = random.Range(-1.0f, 1.0f);
+        const float z = random.Range(-1.0f, 1.0f);
+        impulses.emplace_back(x, y, z);
+    }
+    ApplyShake(impulses);
+    return impulses;
+}
+
+bool DrumRig::ApplyShake(const std::vector<QVector3D>& impulses) {
+    std::size_t next = 0;
     for (Ball* ball : Balls()) {
         if (!ball->IsActive()) {
             continue;
         }
-        const float x = Random::Range(-1.0f, 1.0f);
-        const float y = Random::Range(-1.0f, 1.0f);
-        const float z = Random::Range(-1.0f, 1.0f);
-        ball->Body()->AddImpulse(btVector3(x, y, z));
+        if (next == impulses.size()) {
+            return false;
+        }
+        const QVector3D& impulse = impulses[next++];
+        ball->Body()->AddImpulse(btVector3(impulse.x(), impulse.y(), impulse.z()));
     }
+    return next == impulses.size();
 }
 
 Ball* DrumRig::LowestBall() const {

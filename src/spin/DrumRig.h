@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVector3D>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,6 +15,7 @@
 class AudioElement;
 class Ball;
 class FrameLoop;
+class RandomGenerator;
 
 // The spin screen's physical drum: a drum on a hinge about z with a motor, a weight fixed
 // to it, bouncers inside, the hole and the out trigger below it, the ball template and the
@@ -24,7 +26,8 @@ public:
     struct Options {
         // Bullet's default broadphase and margins, for comparison.
         bool bulletDefaults = false;
-        // Stepped by this loop when given; otherwise call Step/DeliverEvents of World().
+        // Stepped by this loop when given; otherwise call Step of World(). The world delivers
+        // its events right after each step.
         FrameLoop* loop = nullptr;
     };
 
@@ -77,8 +80,12 @@ public:
     bool IsLoadingBalls() const { return !loadQueue.empty(); }
     // A ball's position in the container's space.
     btVector3 LocalPosition(const Ball* ball) const;
-    // A random impulse, each component uniform in [-1, 1], on every active ball.
-    void ShakeBalls();
+    // A random impulse, each component uniform in [-1, 1], on every active ball; returns
+    // them, one per active ball in child order.
+    std::vector<QVector3D> ShakeBalls(RandomGenerator& random);
+    // Gives the active balls these impulses, in child order, as ShakeBalls does. False when
+    // their number is not the number of active balls (as many as both have are applied).
+    bool ApplyShake(const std::vector<QVector3D>& impulses);
     // The active ball with the lowest world height; the earlier child on a tie.
     Ball* LowestBall() const;
     // Moves the ball to the hole and frees only its vertical movement; it falls into the

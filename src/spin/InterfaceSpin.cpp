@@ -1,5 +1,6 @@
 #include "spin/InterfaceSpin.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <algorithm>
 
@@ -16,6 +17,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Random.h"
 #include "platform/SpeechOutput.h"
 #include "platform/SpriteImageProvider.h"
 #include "spin/Ball.h"
@@ -59,9 +62,11 @@ InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
     scriptShare = new PelmoraShare(this);
     accelerometer = new SpinAccelerometer(this);
     desktopShake = !accelerometer->IsAvailable();
+    afterStepId = rig->World().AddAfterStep([this](float) { AfterPhysicsStep(); });
 }
 
 InterfaceSpin::~InterfaceSpin() {
+    rig->World().RemoveAfterStep(afterStepId);
     // Whatever way the screen is left, the next one runs at normal speed.
     Tools::SetNormalSpeed();
     if (!resultPictureId.isEmpty()) {
@@ -92,10 +97,16 @@ void InterfaceSpin::Start() {
     lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;
     lowPassValue = ReadAcceleration();
 
+    // Drawn from the app's generator, so that a seeded app still repeats itself.
+    visit = VisitLog();
+    visit.seed = replaying ? replayLog.seed : Random::Bits();
+    visitRandom.Seed(visit.seed);
+
     DrumvoltaApp* app = DrumvoltaApp::Instance();
     backgroundColor = app ? app->BackgroundColor() : Color::White();
     const UserCageManager* cages = UserCageManager::Instance();
     userCage = app && cages ? cages->GetCage(app->LastSelectedCageIndex()) : nullptr;
+    FillVisitCage();
     if (userCage) {
         titleText = userCage->Name();
         SetCageColor(userCage->CageColor());
@@ -120,14 +131,60 @@ void InterfaceSpin::Start() {
 
 void InterfaceSpin::ApplySpinSpeed() {
     const DrumvoltaApp* app = DrumvoltaApp::Instance();
-    if (app && app->CageSpinSpeed() == Tools::SpinSpeed::Fast) {
+    SetSpinSpeed(app && app->CageSpinSpeed() == Tools::SpinSpeed::Fast ? 1 : 0);
+}
+
+void InterfaceSpin::SetSpinSpeed(int speed) {
+    // A replay takes the speed from its log: it changes how many steps a frame runs, never
+    // what a step does.
+    if (replaying) {
+        return;
+    }
+    if (speed == 1) {
         Tools::SetFastSpeed();
     } else {
         Tools::SetNormalSpeed();
     }
+    if (speed != spinSpeed) {
+        spinSpeed = speed;
+        VisitInput input;
+        input.kind = VisitInput::Kind::Speed;
+        input.speed = speed;
+        AddInput(std::move(input));
+    }
 }
 
-QList<int> InterfaceSpin::CopiesForTheDrum() const {
+void InterfaceSpin::FillVisitCage() {
+    visit.cageName = userCage ? userCage->Name() : QString();
+    visit.balls.clear();
+    const int n = userCage ? userCage->GetNumberOfBalls() : 0;
+    for (int i = 0; i < n; ++i) {
+        const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
+        VisitBall ball;
+        ball.text = data ? data->Text() : QString();
+        ball.copies = data ? qBound(0, data->NumCopies(), UserCageManager::MAX_BALL_COPIES) : 0;
+        visit.balls.push_back(ball);
+    }
+}
+
+void InterfaceSpin::AddInput(VisitInput input) {
+    input.step = rig->World().StepCount();
+    visit.inputs.push_back(std::move(input));
+    emit visitInputAdded();
+}
+
+void InterfaceSpin::AddDraw(int ballIndex, const QString& text) {
+    VisitDraw draw;
+    draw.number = int(visit.draws.size()) + 1;
+    draw.ballIndex = ballIndex;
+    draw.text = text;
+    draw.step = rig->World().StepCount();
+    draw.time = QDateTime::currentDateTimeUtc();
+    visit.draws.push_back(std::move(draw));
+    emit visitDrawAdded();
+}
+
+QList<int> InterfaceSpin::CopiesForTheDrum() {
     // One entry per copy, in stored order. A ball counts at most as many copies as the drum
     // holds, which bounds the list whatever a stored count says.
     QList<int> copies;
@@ -146,40 +203,14 @@ QList<int> InterfaceSpin::CopiesForTheDrum() const {
     // that every ball can be drawn; the first ones in stored order would shut the rest out.
     qCInfo(lcPhysics) << "The cage has" << copies.size() << "copies; the drum takes"
                       << UserCageManager::MAX_BALLS << "of them at random";
-    PelmoraTools::ShuffleUniform(copies, -1);
+    PelmoraTools::ShuffleUniform(copies, visitRandom);
     copies.resize(UserCageManager::MAX_BALLS);
     std::sort(copies.begin(), copies.end());
     return copies;
 }
 
 Routine InterfaceSpin::LoadBalls() {
-    QList<QPointer<Ball>> balls;
-    for (const int i : CopiesForTheDrum()) {
-        const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
-        Ball* ball = rig->CreateBall();
-        if (!ball) {
-            qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
-            continue;
-        }
-        ball->InitializeData(data);
-        balls.append(ball);
-    }
-    SetCounts(int(balls.size()), 0, false);
-    // The only chance in the drum's filling: the order in which the balls drop in. Every
-    // order must be possible, or the ball dropped into a given place could never be drawn
-    // first when the physics repeats itself.
-    PelmoraTools::ShuffleUniform(balls, -1);
-
-    QList<Ball*> queue;
-    for (int i = 0; i < balls.size(); ++i) {
-        if (Ball* ball = balls[i]) {
-            ball->setObjectName(QStringLiteral("Ball_%1").arg(i, 3, 10, QLatin1Char('0')));
-        }
-        queue.append(balls[i]);
-    }
-    // They drop in at a pace of simulated time, so a slow screen does not make the filling
-    // take longer.
-    rig->QueueBallsForLoading(queue);
+    const QList<QPointer<Ball>> balls = FillDrum();
     while (rig->IsLoadingBalls()) {
         co_await NextFrame();
     }
@@ -194,6 +225,42 @@ Routine InterfaceSpin::LoadBalls() {
     Spin();
 }
 
+QList<QPointer<Ball>> InterfaceSpin::FillDrum() {
+    drumFilled = true;
+    QList<QPointer<Ball>> balls;
+    for (const int i : CopiesForTheDrum()) {
+        const std::shared_ptr<UserCageBall> data = userCage->GetBallAt(i);
+        Ball* ball = rig->CreateBall();
+        if (!ball) {
+            qCWarning(lcPhysics) << "A ball could not be made for" << data->Text();
+            continue;
+        }
+        ball->InitializeData(data);
+        ball->SetCageIndex(i);
+        balls.append(ball);
+    }
+    SetCounts(int(balls.size()), 0, false);
+    // The only chance in the drum's filling: the order in which the balls drop in. Every
+    // order must be possible, or the ball dropped into a given place could never be drawn
+    // first when the physics repeats itself.
+    PelmoraTools::ShuffleUniform(balls, visitRandom);
+
+    QList<Ball*> queue;
+    for (int i = 0; i < balls.size(); ++i) {
+        if (Ball* ball = balls[i]) {
+            ball->setObjectName(QStringLiteral("Ball_%1").arg(i, 3, 10, QLatin1Char('0')));
+        }
+        queue.append(balls[i]);
+    }
+    // They drop in at a pace of simulated time, so a slow screen does not make the filling
+    // take longer.
+    rig->QueueBallsForLoading(queue);
+    VisitInput input;
+    input.kind = VisitInput::Kind::Load;
+    AddInput(std::move(input));
+    return balls;
+}
+
 void InterfaceSpin::Spin() {
     ApplySpinSpeed();
     timeLastSpin = timeLastShake = Now();
@@ -203,6 +270,9 @@ void InterfaceSpin::Spin() {
     ShowShareButton(false);
     SetState(SPINNING);
     rig->SetBouncersActive(true);
+    VisitInput input;
+    input.kind = VisitInput::Kind::Spin;
+    AddInput(std::move(input));
 }
 
 void InterfaceSpin::SetState(CageState state) {
@@ -213,12 +283,16 @@ void InterfaceSpin::SetState(CageState state) {
     }
     switch (state) {
         case LOADING:
-            StartRoutine(LoadBalls());
+            // A replay loads when its log says so.
+            if (!replaying) {
+                StartRoutine(LoadBalls());
+            }
             break;
         case SPINNING:
             rig->SetWeightMass(DrumRigLayout::WEIGHT_MASS_SPINNING);
             rig->SetMotorEnabled(true);
             wantsToStop = false;
+            stopArmed = false;
             SetTouchToStopVisible(true);
             break;
         case STOPPING:
@@ -246,24 +320,15 @@ void InterfaceSpin::Update() {
         }
     }
 
-    const double now = Now();
-    if (cageState == STOPPING) {
-        if (rig->IsWeightAsleep()) {
-            cageState = STOPPED;
-            emit cageStateChanged();
-            ExtractBall();
-            rig->SetBouncersActive(false);
-        }
-    } else if (cageState == STOPPED) {
-        TakeOutStuckBall();
+    // Here, between frames, the inputs take effect: before the next physics step. What the
+    // physics decides is decided after each step (AfterPhysicsStep).
+    if (replaying) {
+        ApplyReplayInputs();
     } else if (cageState == SPINNING) {
+        const double now = Now();
         if (wantsToStop) {
-            if (now - timeLastSpin > MIN_SECONDS_BEFORE_STOP) {
-                const float angle = rig->CageAngleDegrees();
-                if (angle > STOP_ANGLE_MIN && angle < STOP_ANGLE_MAX &&
-                    rig->WeightVelocity().y() < 0.0f) {
-                    SetState(STOPPING);
-                }
+            if (!stopArmed && now - timeLastSpin > MIN_SECONDS_BEFORE_STOP) {
+                ArmStop();
             }
         } else {
             DetectShake(now);
@@ -271,6 +336,125 @@ void InterfaceSpin::Update() {
     }
     // A desktop shake counts in the frame it arrives in, or not at all.
     pendingDesktopJolt = false;
+}
+
+void InterfaceSpin::ArmStop() {
+    stopArmed = true;
+    VisitInput input;
+    input.kind = VisitInput::Kind::Stop;
+    AddInput(std::move(input));
+    // The drum may stand in the window right now.
+    TryBeginStop();
+}
+
+void InterfaceSpin::TryBeginStop() {
+    if (cageState != SPINNING || !stopArmed) {
+        return;
+    }
+    const float angle = rig->CageAngleDegrees();
+    if (angle > STOP_ANGLE_MIN && angle < STOP_ANGLE_MAX && rig->WeightVelocity().y() < 0.0f) {
+        SetState(STOPPING);
+    }
+}
+
+void InterfaceSpin::AfterPhysicsStep() {
+    switch (cageState) {
+        case SPINNING:
+            TryBeginStop();
+            break;
+        case STOPPING:
+            if (rig->IsWeightAsleep()) {
+                cageState = STOPPED;
+                emit cageStateChanged();
+                ExtractBall();
+                rig->SetBouncersActive(false);
+            }
+            break;
+        case STOPPED:
+            TakeOutStuckBall();
+            break;
+        case LOADING:
+            break;
+    }
+}
+
+void InterfaceSpin::SetReplay(const VisitLog& log) {
+    if (HasStarted()) {
+        qCWarning(lcPhysics) << "A replay must be set before the spin screen starts";
+        return;
+    }
+    replaying = true;
+    replayLog = log;
+    nextReplayInput = 0;
+}
+
+void InterfaceSpin::ApplyReplayInputs() {
+    const std::int64_t step = rig->World().StepCount();
+    while (nextReplayInput < replayLog.inputs.size() &&
+           replayLog.inputs[nextReplayInput].step <= step) {
+        const VisitInput& input = replayLog.inputs[nextReplayInput++];
+        if (input.step < step) {
+            qCWarning(lcPhysics) << "A replayed input of step" << input.step << "came at step"
+                                 << step;
+        }
+        ApplyReplayInput(input);
+    }
+}
+
+void InterfaceSpin::ApplyReplayInput(const VisitInput& input) {
+    // Each input acts only where the live screen could have made it; one that could not have
+    // been made there changes nothing and is not logged again.
+    bool applied = false;
+    switch (input.kind) {
+        case VisitInput::Kind::Load:
+            if (cageState == LOADING && !drumFilled) {
+                FillDrum();
+                applied = true;
+            }
+            break;
+        case VisitInput::Kind::Spin:
+            if (cageState == LOADING && drumFilled && rig->NumBalls() > 0) {
+                Spin();
+                applied = true;
+            } else if (cageState == STOPPED && rig->NumBalls() > 0) {
+                HideResult();
+                applied = true;
+            }
+            break;
+        case VisitInput::Kind::Stop:
+            if (cageState == SPINNING && !stopArmed) {
+                wantsToStop = true;
+                SetTouchToStopVisible(false);
+                ArmStop();
+                applied = true;
+            }
+            break;
+        case VisitInput::Kind::Shake:
+            if (cageState == SPINNING && !wantsToStop) {
+                if (!rig->ApplyShake(input.impulses)) {
+                    qCWarning(lcPhysics) << "A replayed shake has" << input.impulses.size()
+                                         << "impulses for another number of balls";
+                }
+                AddInput(input);
+                emit ballsShaken();
+                applied = true;
+            }
+            break;
+        case VisitInput::Kind::Speed:
+            if (input.speed == 1) {
+                Tools::SetFastSpeed();
+            } else {
+                Tools::SetNormalSpeed();
+            }
+            spinSpeed = input.speed;
+            AddInput(input);
+            applied = true;
+            break;
+    }
+    if (!applied) {
+        qCWarning(lcPhysics) << "A replayed input of kind" << int(input.kind) << "at step"
+                             << input.step << "does not fit the screen's state" << int(cageState);
+    }
 }
 
 void InterfaceSpin::DetectShake(double now) {
@@ -290,13 +474,19 @@ void InterfaceSpin::DetectShake(double now) {
 
 void InterfaceSpin::ShakeBalls(bool shake) {
     Q_UNUSED(shake);
-    rig->ShakeBalls();
+    if (replaying) {
+        return;  // the log's shakes only
+    }
+    VisitInput input;
+    input.kind = VisitInput::Kind::Shake;
+    input.impulses = rig->ShakeBalls(visitRandom);
+    AddInput(std::move(input));
     emit ballsShaken();
 }
 
 void InterfaceSpin::ExtractBall() {
     // The result animation runs at normal speed.
-    Tools::SetNormalSpeed();
+    SetSpinSpeed(0);
     if (rig->NumBalls() == 0) {
         return;
     }
@@ -306,7 +496,13 @@ void InterfaceSpin::ExtractBall() {
     }
     resultPending = true;
     const std::shared_ptr<UserCageBall> data = ball->BallData();
-    ball->SetOnDestroyCallback([this, data] { StartRoutine(ShowResult(data)); });
+    const int index = ball->CageIndex();
+    // Called in the step in which the ball reached the trigger; the draw is in the log before
+    // its result shows.
+    ball->SetOnDestroyCallback([this, data, index] {
+        AddDraw(index, data ? data->Text() : QString());
+        StartRoutine(ShowResult(data));
+    });
     rig->MoveBallToHole(ball);
     drawnBall = ball;
     drawnAtSimulatedSeconds = rig->SimulatedSeconds();
@@ -415,6 +611,9 @@ void InterfaceSpin::HideResult() {
 }
 
 void InterfaceSpin::OnButtonStartStop() {
+    if (replaying) {
+        return;  // the log's inputs stand for the touches
+    }
     switch (cageState) {
         case STOPPED:
             // Until the drawn ball is shown, a touch would spin the drum under it.

@@ -14,6 +14,7 @@
 
 #include "core/InterfaceScene.h"
 #include "platform/Color.h"
+#include "platform/RandomGenerator.h"
 #include "platform/Routine.h"
 #include "spin/DesktopShakeGesture.h"
 #include "spin/VisitLog.h"
@@ -147,7 +148,7 @@ public:
     void SetCageColor(const Color& colour);
     void InitializeCagePicture(const std::shared_ptr<UserCage>& cage);
     void ShowShareButton(bool show);
-    // A random impulse on every ball; the argument is not used.
+    // A random impulse on every ball, from the visit's generator; the argument is not used.
     void ShakeBalls(bool shake = true);
     bool IsShowingMenu() const;
     bool IsShowingHistoryPanel() const { return historyVisible; }
@@ -214,6 +215,14 @@ public:
     const VisitLog& Visit() const { return visit; }
     // Where this visit's draw record is written; empty while none is.
     QString DrawRecordPath() const { return drawRecordPath; }
+    // Before Start: the screen replays `log` instead of listening to the user and the clock.
+    // It seeds its generator from the log and applies each input just before the step it was
+    // recorded for; its own log then grows with the same inputs and the draws they give. The
+    // frames must run one fixed step each (VisitReplay drives them so).
+    void SetReplay(const VisitLog& log);
+    bool IsReplaying() const { return replaying; }
+    // Inputs of the replayed log that have not taken effect yet.
+    bool HasReplayInputsLeft() const { return nextReplayInput < replayLog.inputs.size(); }
 
 signals:
     void cageStateChanged();
@@ -237,12 +246,36 @@ protected:
     void Start() override;
     void Update() override;
 
+    // For tests of what is built on the visit's log (the results export): puts the draws and
+    // the record's path in place, as the screen does after a draw.
+    void SetVisitDrawsForTest(std::vector<VisitDraw> draws, const QString& recordPath) {
+        visit.draws = std::move(draws);
+        drawRecordPath = recordPath;
+        emit visitDrawAdded();
+    }
+
 private:
     // The ball index of every copy that goes into the drum, in stored order: all of them, or
     // MAX_BALLS chosen uniformly at random among all copies when there are more.
-    QList<int> CopiesForTheDrum() const;
+    QList<int> CopiesForTheDrum();
     Routine LoadBalls();
+    // Makes the balls and queues them for loading in the visit's order; the Load input.
+    QList<QPointer<Ball>> FillDrum();
     void Spin();
+    // The stop asked for is honoured from now on: the drum stops at the next right moment.
+    void ArmStop();
+    // Begins the stop when it is armed and the drum stands in the window, weight falling.
+    void TryBeginStop();
+    // The decisions taken from the physics, right after each step.
+    void AfterPhysicsStep();
+    // Normal (0) or fast (1); a change during the visit is logged.
+    void SetSpinSpeed(int speed);
+    void AddInput(VisitInput input);
+    void AddDraw(int ballIndex, const QString& text);
+    void FillVisitCage();
+    // Replay: the log's inputs that are due before the next step.
+    void ApplyReplayInputs();
+    void ApplyReplayInput(const VisitInput& input);
     void ExtractBall();
     void TakeOutStuckBall();
     Routine ShowResult(std::shared_ptr<UserCageBall> ball);
@@ -295,6 +328,16 @@ private:
     bool keysHelpVisible = false;
     VisitLog visit;
     QString drawRecordPath;
+    // Draws the copies, the filling order and the shakes of this visit only, so that they
+    // follow from visit.seed whatever else the app draws.
+    RandomGenerator visitRandom;
+    bool stopArmed = false;
+    bool drumFilled = false;
+    int spinSpeed = 0;  // as last logged
+    std::uint64_t afterStepId = 0;
+    bool replaying = false;
+    VisitLog replayLog;
+    std::size_t nextReplayInput = 0;
     QPointer<Ball> drawnBall;  // on its way to the out trigger
     double drawnAtSimulatedSeconds = 0.0;
 

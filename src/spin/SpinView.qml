@@ -616,11 +616,32 @@ Item {
             }
         }
 
-        PrimaryButton {
-            objectName: "historyOk"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: Texts.get("Ok", Texts.revision)
-            onClicked: root.controller.resultOverlay.OnClickOk()
+        GridLayout {
+            // "Export results" beside OK where both fit, above it where they do not.
+            id: historyButtons
+            width: parent.width
+            columns: exportButton.implicitWidth + okButton.implicitWidth + columnSpacing <= width
+                     ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 4
+
+            SecondaryButton {
+                id: exportButton
+                objectName: "historyExport"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: historyButtons.width
+                iconName: "export"
+                text: Texts.get("SpinExportResults", Texts.revision)
+                enabled: root.controller.resultOverlay.exportEnabled
+                onClicked: root.controller.resultOverlay.OnClickExport()
+            }
+            PrimaryButton {
+                id: okButton
+                objectName: "historyOk"
+                Layout.alignment: Qt.AlignHCenter
+                text: Texts.get("Ok", Texts.revision)
+                onClicked: root.controller.resultOverlay.OnClickOk()
+            }
         }
     }
 

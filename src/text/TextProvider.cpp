@@ -187,7 +187,8 @@ const Component kComponents[] = {
      "Copyright (C) 2016-2022 The Qt Company Ltd. and other contributors.\n"
      "Qt Quick 3D: Copyright (C) 2019-2021 The Qt Company Ltd., "
      "Copyright (C) 2008-2014 NVIDIA Corporation.",
-     "This app uses the Qt modules Core, Gui, Network, Qml, Quick, Quick Controls and Sensors "
+     "This app uses the Qt modules Core, Gui, Network, Qml, Quick, Quick Controls, Sensors and "
+     "Text to Speech "
      "under the GNU Lesser General Public License version 3, and Qt Quick 3D and Qt Shader "
      "Tools under the GNU General Public License version 3. Qt is used as the system's own "
      "shared libraries, which can be replaced by other versions of them. The texts of both "
@@ -225,6 +226,20 @@ const Component kComponents[] = {
     {"AboutContentSqlite", "SQLite",
      "D. Richard Hipp and the SQLite contributors have dedicated SQLite to the public domain.",
      nullptr, Component::License::Files, {"sqlite-blessing.txt", nullptr}, ""},
+    {"AboutContentSpeechDispatcher", "Speech Dispatcher",
+     "Copyright (C) 2001-2012 Brailcom, o.p.s.; 2008 Bohdan R. Rau; 2009 Marco Skambraks; 2009 "
+     "Rui Batista; 1995-2012 Free Software Foundation, Inc.",
+     "Results are read aloud through Speech Dispatcher, the system's speech service, where it "
+     "is installed. Its client library, libspeechd, is free software; you can redistribute it "
+     "and/or modify it under the terms of the GNU Lesser General Public License as published by "
+     "the Free Software Foundation; either version 2.1 of the License, or (at your option) any "
+     "later version. The service itself is a program of its own under the GNU General Public "
+     "License as published by the Free Software Foundation; either version 2 of the License, or "
+     "(at your option) any later version.\n\n"
+     "Both are distributed in the hope that they will be useful, but WITHOUT ANY WARRANTY; "
+     "without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. "
+     "The texts of both licences follow.",
+     Component::License::Files, {"lgpl-2.1.txt", "gpl-2.0.txt"}, ""},
     {"AboutContentOpenSans", "Open Sans",
      "Digitized data copyright (c) 2010-2011, Google Corporation.", nullptr,
      Component::License::Apache, {nullptr, nullptr}, "Open Sans"},

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Random.h"
+#include "platform/RandomGenerator.h"
 
 class AppFeatures;
 
@@ -42,16 +43,12 @@ public:
     // would make some orders impossible.
     template <typename List>
     static void ShuffleUniform(List& list, int maxSize = -1) {
-        const int count = static_cast<int>(list.size());
-        if (maxSize < 0 || maxSize > count) {
-            maxSize = count;
-        }
-        while (maxSize > 1) {
-            --maxSize;
-            const int k = Random::Range(0, maxSize + 1);
-            using std::swap;
-            swap(list[k], list[maxSize]);
-        }
+        ShuffleUniformBy(list, maxSize, [](int from, int to) { return Random::Range(from, to); });
+    }
+    // The same with a generator of its own.
+    template <typename List>
+    static void ShuffleUniform(List& list, RandomGenerator& random, int maxSize = -1) {
+        ShuffleUniformBy(list, maxSize, [&random](int from, int to) { return random.Range(from, to); });
     }
 
     template <typename T, typename Container>
@@ -128,4 +125,19 @@ public:
     // A new object of the app's own features class, registered by the concrete app; none
     // when the app registered none.
     static std::unique_ptr<AppFeatures> CreateSpecificAppFeatures();
+
+private:
+    template <typename List, typename Range>
+    static void ShuffleUniformBy(List& list, int maxSize, Range range) {
+        const int count = static_cast<int>(list.size());
+        if (maxSize < 0 || maxSize > count) {
+            maxSize = count;
+        }
+        while (maxSize > 1) {
+            --maxSize;
+            const int k = range(0, maxSize + 1);
+            using std::swap;
+            swap(list[k], list[maxSize]);
+        }
+    }
 };

@@ -11,6 +11,7 @@
 #include "core/AppServices.h"
 #include "core/DrumvoltaApp.h"
 #include "core/InterfaceScene.h"
+#include "platform/FilePicker.h"
 #include "platform/Fonts.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
@@ -332,6 +333,28 @@ TEST_F(PelmoraAppTest, LinksAndTheDebugLog) {
     run.App().AddLineToLog("two");
     EXPECT_EQ(run.App().GetLogContents(), before + "\r\none\r\ntwo");
     EXPECT_TRUE(before.contains("Random seed: 1"));
+}
+
+// The file dialog names its filters in the app's language at the time it opens.
+TEST_F(PelmoraAppTest, TheFileDialogsFiltersFollowTheAppsLanguage) {
+    AppRun run;
+    const struct {
+        L language;
+        const char* mimeType;
+        QStringList filters;
+    } rows[] = {
+        {L::English, "image/*", {"Pictures (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)", "All files (*)"}},
+        {L::German, "image/*", {"Bilder (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)", "Alle Dateien (*)"}},
+        {L::German, "audio/*", {"Sounds (*.mp3 *.wav *.ogg *.MP3 *.WAV *.OGG)", "Alle Dateien (*)"}},
+        {L::Spanish, "*/*", {"Archivos de bombo (*.vqx)", "Todos los archivos (*)"}},
+    };
+    FilePicker& picker = run.services->Picker();
+    for (const auto& row : rows) {
+        run.App().SetLanguage(row.language);
+        ASSERT_TRUE(picker.Start(QString::fromLatin1(row.mimeType), {}));
+        EXPECT_EQ(picker.NameFilters(), row.filters) << row.mimeType;
+        picker.Cancelled();
+    }
 }
 
 TEST_F(PelmoraAppTest, OpeningACageFileWithTheApp) {

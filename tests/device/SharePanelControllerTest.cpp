@@ -56,6 +56,7 @@ TEST_F(SharePanelControllerTest, ShareRequestShowsThePanelWithTheFile) {
     Share(cageFile, "Drumvolta");
     EXPECT_FALSE(panel.IsPicture());
     EXPECT_EQ(panel.Subject(), "drumvolta_1.vqx");
+    EXPECT_EQ(panel.TitleId(), SharePanelController::TITLE_FILE);
     EXPECT_NE(panel.Title(), QString());
     panel.Close();
     EXPECT_FALSE(panel.IsVisible());
@@ -96,6 +97,51 @@ TEST_F(SharePanelControllerTest, SaveCopyWritesOrReplacesTheChosenFile) {
     // Saving onto the shared file itself leaves it as it is.
     EXPECT_TRUE(panel.SaveCopy(QUrl::fromLocalFile(cageFile)));
     EXPECT_EQ(Files::ReadText(cageFile), "app:drumvolta\n");
+}
+
+// Files that belong together (results and their record) are shared, copied and saved as one:
+// a copy saved as "Raffle.csv" brings "Raffle.json" beside it, and never over another file.
+TEST_F(SharePanelControllerTest, FilesSharedTogetherAreCopiedAndSavedTogether) {
+    const QString results = data.File("records/visit.csv");
+    const QString record = data.File("records/visit.json");
+    ASSERT_TRUE(Files::MakeFolder(data.File("records")));
+    ASSERT_TRUE(Files::WriteText(results, "draw,text,time\r\n"));
+    ASSERT_TRUE(Files::WriteText(record, "{}"));
+    sheet.NewRequest();
+    sheet.AddFile(results);
+    sheet.AddFile(record);
+    sheet.SetSubject("visit.csv");
+    sheet.Share();
+    SharePanelController& panel = *sheet.Panel();
+    EXPECT_EQ(panel.FilePaths(), QStringList({results, record}));
+    EXPECT_EQ(panel.FileNames(), QStringList({"visit.csv", "visit.json"}));
+    EXPECT_EQ(panel.TitleId(), SharePanelController::TITLE_FILES);
+    EXPECT_FALSE(panel.IsPicture());
+
+    ASSERT_TRUE(panel.Copy());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(),
+              QList<QUrl>({QUrl::fromLocalFile(results), QUrl::fromLocalFile(record)}));
+
+    const QString chosen = data.File("Raffle.csv");
+    ASSERT_TRUE(panel.SaveCopy(QUrl::fromLocalFile(chosen)));
+    EXPECT_EQ(Files::ReadText(chosen), "draw,text,time\r\n");
+    EXPECT_EQ(Files::ReadText(data.File("Raffle.json")), "{}");
+    EXPECT_TRUE(panel.Status().contains("Raffle.csv, Raffle.json")) << qPrintable(panel.Status());
+    // Saved again: the same record is not copied twice.
+    ASSERT_TRUE(panel.SaveCopy(QUrl::fromLocalFile(chosen)));
+    EXPECT_FALSE(Files::Exists(data.File("Raffle (2).json")));
+    // Another raffle's record of that name stays.
+    ASSERT_TRUE(Files::WriteText(data.File("Raffle.json"), "{\"other\": 1}"));
+    ASSERT_TRUE(panel.SaveCopy(QUrl::fromLocalFile(chosen)));
+    EXPECT_EQ(Files::ReadText(data.File("Raffle.json")), "{\"other\": 1}");
+    EXPECT_EQ(Files::ReadText(data.File("Raffle (2).json")), "{}");
+
+    // A file gone missing saves and copies nothing.
+    Files::Delete(record);
+    const QString elsewhere = data.File("Elsewhere.csv");
+    EXPECT_FALSE(panel.SaveCopy(QUrl::fromLocalFile(elsewhere)));
+    EXPECT_FALSE(Files::Exists(elsewhere));
+    EXPECT_FALSE(panel.Copy());
 }
 
 TEST_F(SharePanelControllerTest, OpenFolderOpensTheFilesFolderOrShowsItsPath) {

@@ -7,7 +7,7 @@
 
 #include "DrumTestContext.h"
 #include "cages/UserCageBall.h"
-#include "platform/Random.h"
+#include "platform/RandomGenerator.h"
 
 using namespace DrumRigLayout;
 
@@ -126,7 +126,7 @@ TEST(DrumRig, AFullDrumStopsAndTheWeightSleepsWithinAboutThreeSeconds) {
 }
 
 TEST(DrumRig, FiveHundredBallsStayInsideThroughTwoMinutesOfFastSpinningAndShaking) {
-    Random::Seed(11);
+    RandomGenerator shakes(11);
     DrumTestContext ctx;
     auto balls = ctx.LoadBalls(500);
     ASSERT_TRUE(ctx.SettleLoadedBalls(balls));
@@ -139,7 +139,7 @@ TEST(DrumRig, FiveHundredBallsStayInsideThroughTwoMinutesOfFastSpinningAndShakin
     int escaped = 0;
     while (ctx.SimulatedTime() - start < 120.0) {
         ctx.RunFrames(60);  // one second of real time
-        ctx.rig->ShakeBalls();
+        ctx.rig->ShakeBalls(shakes);
         for (Ball* ball : balls) {
             if (!ctx.IsInsideDrum(ball)) {
                 ++escaped;
@@ -156,14 +156,14 @@ TEST(DrumRig, FiveHundredBallsStayInsideThroughTwoMinutesOfFastSpinningAndShakin
 
 TEST(DrumRig, TheSameSeedAndInputsGiveTheSamePositionsBitForBit) {
     auto run = [](std::uint64_t seed) {
-        Random::Seed(seed);
+        RandomGenerator shakes(seed);
         DrumTestContext ctx;
         auto balls = ctx.LoadBalls(150);
         ctx.SettleLoadedBalls(balls);
         ctx.StartSpinning();
         for (int second = 0; second < 5; ++second) {
             ctx.RunFrames(60);
-            ctx.rig->ShakeBalls();
+            ctx.rig->ShakeBalls(shakes);
         }
         std::vector<btVector3> positions;
         for (Ball* ball : balls) {

@@ -398,8 +398,9 @@ TEST_F(InterfaceSpinTest, AFixedSeedAndTouchFramesGiveTheSameDraws) {
     ASSERT_EQ(first.size(), 8);
     EXPECT_EQ(visit(424242), first);
     // Recorded from this rig; a change of the drum's layout values or of Bullet changes it.
+    // Re-recorded when the visit got a generator of its own (seeded from the app's).
     const QString golden =
-        QStringLiteral("Replay 5,Replay 7,Replay 1,Replay 2,Replay 3,Replay 8,Replay 4,Replay 6");
+        QStringLiteral("Replay 7,Replay 5,Replay 3,Replay 6,Replay 4,Replay 2,Replay 1,Replay 8");
     EXPECT_EQ(first.join(QLatin1Char(',')).toStdString(), golden.toStdString());
     EXPECT_NE(visit(7), first);
 }

@@ -162,8 +162,8 @@ const QStringList kAppIds = {"AboutThanks",
 // The app's own additions: a shake hint for computers without a sensor, the notice of a data
 // folder in use, the cage file's size and text limits, the picture framing's save error and
 // desktop zoom hint, what the app tells about its store (damaged, read-only, full, or not to
-// be opened at all), the credit of the title font, the desktop's share panel, and texts the
-// views showed besides the tables (OK and the delete entry).
+// be opened at all), the credit of the title font, the desktop's share panel, the results
+// export, and texts the views showed besides the tables (OK and the delete entry).
 const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "FolderInUseTitle",
                                     "FolderInUseMessage",
@@ -176,6 +176,11 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "TemplateImportWarningNameCut",
                                     "TemplateImportWarningSoundNameCut",
                                     "ErrorSavingImage",
+                                    "ErrorSavingSound",
+                                    "PickerFilterAllFiles",
+                                    "PickerFilterCageFiles",
+                                    "PickerFilterPictures",
+                                    "PickerFilterSounds",
                                     "PictureDescriptionZoomDesktop",
                                     "SettingsVoice",
                                     "SpinAllBallsDrawn",
@@ -223,7 +228,11 @@ const QStringList kDesktopAppIds = {"SpinShakeHintDesktop",
                                     "SharePanelSaveFailed",
                                     "SharePanelSavedAs",
                                     "SharePanelTitleFile",
-                                    "SharePanelTitlePicture"};
+                                    "SharePanelTitleFiles",
+                                    "SharePanelTitlePicture",
+                                    "SpinExportFailed",
+                                    "SpinExportResults",
+                                    "SpinExportText"};
 
 const QStringList kCodeOnlyIds = {"StoreName",
                                   "AdProviderName",
@@ -573,6 +582,10 @@ const QList<ShippedComponent>& ShippedComponents() {
         {"AboutContentSqlite", "", "SQLite",
          {"public domain", "The author disclaims copyright to this source code.",
           "May you share freely, never taking more than you give."}},
+        {"AboutContentSpeechDispatcher", "", "Speech Dispatcher",
+         {"Brailcom, o.p.s.", "libspeechd", "either version 2.1 of the License",
+          "GNU LESSER GENERAL PUBLIC LICENSE\nVersion 2.1, February 1999",
+          "GNU GENERAL PUBLIC LICENSE\nVersion 2, June 1991", "END OF TERMS AND CONDITIONS"}},
         {"AboutContentOpenSans", "Open Sans", "Open Sans",
          {"Digitized data copyright (c) 2010-2011, Google Corporation.",
           "Apache License\nVersion 2.0, January 2004", "END OF TERMS AND CONDITIONS"}},

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "ActiveWindowTest.h"
 #include "ViewHarness.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
@@ -58,7 +59,7 @@ void CollectControls(QAccessibleInterface* node, QStringList& named, QStringList
 }
 
 // The app's window as a screen reader sees it.
-class AccessibilityView : public ::testing::Test {
+class AccessibilityView : public ActiveWindowTest {
 protected:
     // As when a screen reader comes: the controls take their roles. (Without one on a
     // session bus the platform itself stays off, so names must come from the views.)
@@ -69,31 +70,10 @@ protected:
     AccessibilityView() { TurnAccessibilityOn(); }
     ~AccessibilityView() override { QAccessible::setActive(false); }
 
+    // Cages of five balls, 41 to 45; the first is selected.
     void StoreCages(int count) {
-        for (int c = 0; c < count; ++c) {
-            UserCage::BallList list;
-            for (int i = 0; i < 5; ++i) {
-                list.append(std::make_shared<UserCageBall>(
-                    QString::number(41 + i), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                    ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
-            }
-            ASSERT_TRUE(view.Services().CageStore().AddNewCage(std::make_shared<UserCage>(
-                QStringLiteral("Cage %1").arg(c + 1), list, QString(), QStringLiteral("FFEB3B"))));
-        }
-        view.Services().App().SetLastSelectedCageIndex(0);
-        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
-    }
-    bool StartOn(const char* scene) {
-        if (!view.Start(QString::fromLatin1(scene))) {
-            return false;
-        }
-        view.Window()->requestActivate();
-        return QTest::qWaitForWindowActive(view.Window());
-    }
-    void Settle() {
-        view.Frames(3);
-        QTest::qWait(500);
-        view.Frames(3);
+        ActiveWindowTest::StoreCages(count, 5, 41);
+        SelectFirstCage();
     }
     // Every visible control of the screen has a name; the names found.
     QStringList ExpectEveryControlNamed(const QString& where) {
@@ -109,17 +89,6 @@ protected:
         EXPECT_TRUE(unnamed.isEmpty()) << qPrintable(where + ": " + unnamed.join(QStringLiteral(", ")));
         return named;
     }
-    InterfaceSpin* Spin() {
-        return qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
-    }
-    bool FramesUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 3600 && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
-    }
-
-    ViewHarness view;
 };
 
 // In German, every control of the start screen, the settings, the cage list and the spin
@@ -155,11 +124,9 @@ TEST_F(AccessibilityView, TheDrawnResultIsAFocusedTextNamedAfterIt) {
     auto* result = qobject_cast<QQuickItem*>(view.Find(QStringLiteral("textResult")));
     ASSERT_NE(result, nullptr);
     for (int draw = 0; draw < 2; ++draw) {
-        ASSERT_TRUE(FramesUntil([this] { return Spin()->GetCageState() == InterfaceSpin::SPINNING; }));
+        ASSERT_TRUE(Spinning());
         Spin()->OnButtonStartStop();
-        ASSERT_TRUE(FramesUntil([this] {
-            return Spin()->GetCageState() == InterfaceSpin::STOPPED && !Spin()->IsResultPending();
-        }));
+        ASSERT_TRUE(ResultShown());
         Settle();
         TurnAccessibilityOn();
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(result);

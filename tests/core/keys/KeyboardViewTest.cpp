@@ -6,6 +6,7 @@
 #include <QTest>
 #include <functional>
 
+#include "ActiveWindowTest.h"
 #include "ViewHarness.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
@@ -51,33 +52,8 @@ QString Describe(const QQuickItem* item) {
 }
 
 // The app's window with the display's focus, driven by keys as a person would.
-class KeyboardView : public ::testing::Test {
+class KeyboardView : public ActiveWindowTest {
 protected:
-    // `count` cages of `balls` numbered balls, "Cage 1" …
-    void StoreCages(int count, int balls = 4) {
-        for (int c = 0; c < count; ++c) {
-            UserCage::BallList list;
-            for (int i = 0; i < balls; ++i) {
-                list.append(std::make_shared<UserCageBall>(
-                    QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                    ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
-            }
-            ASSERT_TRUE(view.Services().CageStore().AddNewCage(std::make_shared<UserCage>(
-                QStringLiteral("Cage %1").arg(c + 1), list, QString(), QStringLiteral("FFEB3B"))));
-        }
-    }
-    bool StartOn(const char* scene) {
-        if (!view.Start(QString::fromLatin1(scene))) {
-            return false;
-        }
-        view.Window()->requestActivate();
-        return QTest::qWaitForWindowActive(view.Window());
-    }
-    void Settle() {
-        view.Frames(3);
-        QTest::qWait(500);
-        view.Frames(3);
-    }
     void Press(Qt::Key key) {
         QTest::keyClick(view.Window(), key);
         view.Frames(1);
@@ -114,23 +90,6 @@ protected:
         return false;
     }
     QString Active() { return view.Services().Scenes().ActiveSceneName(); }
-    InterfaceSpin* Spin() {
-        return qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
-    }
-    bool FramesUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 3600 && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
-    }
-    bool Spinning() {
-        return FramesUntil([this] { return Spin()->GetCageState() == InterfaceSpin::SPINNING; });
-    }
-    bool ResultShown() {
-        return FramesUntil([this] {
-            return Spin()->GetCageState() == InterfaceSpin::STOPPED && !Spin()->IsResultPending();
-        });
-    }
     bool Visible(const char* name) const {
         const auto* item = qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
         return item && item->isVisible();
@@ -138,12 +97,9 @@ protected:
     // The spin screen on the first cage, with the cage list to go back to.
     bool StartSpin(int balls) {
         StoreCages(1, balls);
-        view.Services().App().SetLastSelectedCageIndex(0);
-        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+        SelectFirstCage();
         return StartOn("Spin") && Spin() != nullptr;
     }
-
-    ViewHarness view;
 };
 
 // The start screen: Tab reaches its buttons, and Enter on one presses it.

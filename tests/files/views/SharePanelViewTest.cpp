@@ -11,6 +11,7 @@
 
 #include "FakeDeviceServices.h"
 #include "ViewHarness.h"
+#include "core/DrumvoltaApp.h"
 #include "device/DesktopShareSheet.h"
 #include "platform/Files.h"
 
@@ -96,6 +97,49 @@ TEST(SharePanelView, OpenFolderWithoutAFileManagerShowsThePathOverThePanel) {
     const QColor seen = shot.pixelColor(int(spot.x() * ratio), int(spot.y() * ratio));
     EXPECT_GT(seen.red() + seen.green() + seen.blue(), 120) << qPrintable(seen.name());
     view.SaveShot("share-panel-folder-path");
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
+}
+
+// The title is a text of the app like the panel's buttons: it follows a change of the app's
+// language while the panel is open, as they do. Files shared together show each one's name.
+TEST(SharePanelView, TheTitleFollowsTheLanguageAndFilesSharedTogetherAreNamed) {
+    ViewHarness view;
+    ASSERT_TRUE(view.Start("Start"));
+    view.Services().App().SetLanguage(PelmoraLanguage::English);
+    DesktopShareSheet& sheet = *DesktopShareSheet::Default();
+    const QString results = Files::InDataFolder("visit.csv");
+    const QString record = Files::InDataFolder("visit.json");
+    ASSERT_TRUE(Files::WriteText(results, "draw,text,time\r\n"));
+    ASSERT_TRUE(Files::WriteText(record, "{}"));
+    sheet.NewRequest();
+    sheet.AddFile(results);
+    sheet.AddFile(record);
+    sheet.SetSubject("visit.csv");
+    sheet.SetText("Results: Friday plans");
+    sheet.Share();
+    view.Frames(2);
+    QObject* title = view.Find("sharePanelTitle");
+    auto* names = qobject_cast<QQuickItem*>(view.Find("sharePanelFiles"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(title->property("text").toString(), "Share files");
+    EXPECT_TRUE(names->isVisible());
+    EXPECT_FALSE(qobject_cast<QQuickItem*>(view.Find("sharePanelSubject"))->isVisible());
+    QStringList shown;
+    for (QQuickItem* child : names->childItems()) {
+        if (child->property("text").isValid()) {  // the labels, not their Repeater
+            shown.append(child->property("text").toString());
+        }
+    }
+    EXPECT_EQ(shown, QStringList({"visit.csv", "visit.json"}));
+
+    view.Services().App().SetLanguage(PelmoraLanguage::German);
+    view.Frames(2);
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8("Dateien teilen"));
+    EXPECT_EQ(view.Find("sharePanelCloseButton")->property("text").toString(),
+              QString::fromUtf8("Schließen"));
+    view.SaveShot("share-panel-files-de");
+    sheet.Panel()->Close();
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join('\n'));
 }
 

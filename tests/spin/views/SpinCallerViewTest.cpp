@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -153,10 +154,12 @@ TEST_F(SpinCallerView, TheCountsShowAndTheDrumFillsAgainAfterTheLastBall) {
               upperHalf->mapToScene(QPointF(0, 0)).y());
     view.SaveShot(QStringLiteral("spin-all-drawn"));
 
-    InterfaceSpin* before = Spin();
+    // The new screen may reuse the old one's address: the old one must be gone.
+    const QPointer<InterfaceSpin> before = Spin();
     ASSERT_TRUE(view.Click(QStringLiteral("buttonRefill")));
     view.Frames(2);
-    ASSERT_NE(Spin(), before);
+    ASSERT_TRUE(before.isNull());
+    ASSERT_NE(Spin(), nullptr);
     ASSERT_TRUE(Spinning());
     EXPECT_EQ(TextOf(Item("textBallsLeft")), "In the drum: 5");
     EXPECT_EQ(TextOf(Item("textBallsDrawn")), "Drawn: 0");
