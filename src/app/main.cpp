@@ -33,6 +33,7 @@
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/TextToSpeechOutput.h"
+#include "spin/DrawRecordVerifier.h"
 #include "text/PelmoraLanguageTools.h"
 
 Q_IMPORT_QML_PLUGIN(DrumvoltaPlugin)
@@ -67,9 +68,23 @@ int ShowStoreFailure(QGuiApplication& application, PreferenceStore::Failure fail
     return 1;
 }
 
+// Verifying a record shows nothing and may run where there is no display.
+bool AsksToVerify(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--verify" || argument.startsWith("--verify=")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksToVerify(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Drumvolta"));
@@ -89,11 +104,31 @@ int main(int argc, char* argv[]) {
     QCommandLineOption seed(QStringLiteral("seed"),
                             QStringLiteral("Seed the random generator with <n> to replay a run."),
                             QStringLiteral("n"));
+    QCommandLineOption verify(
+        QStringLiteral("verify"),
+        QStringLiteral("Replay the visit of the draw record <record> and check its draws."),
+        QStringLiteral("record"));
+    QCommandLineOption verifyCage(
+        QStringLiteral("cage"),
+        QStringLiteral("With --verify: check the record's cage against the cage file <file>."),
+        QStringLiteral("file"));
     parser.addOption(dataDir);
     parser.addOption(demo);
     parser.addOption(seed);
+    parser.addOption(verify);
+    parser.addOption(verifyCage);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A cage file to import."));
     parser.process(application);
+
+    // A verification stands apart from the app: no window, no store, no claim on a folder.
+    if (parser.isSet(verify)) {
+        return DrawRecordVerifier::RunCommandLine(
+            parser.value(verify), parser.isSet(verifyCage) ? parser.value(verifyCage) : QString());
+    }
+    if (parser.isSet(verifyCage)) {
+        std::fprintf(stderr, "drumvolta: --cage goes with --verify\n");
+        return 2;
+    }
 
     AppServices::Options options;
     options.dataFolder = parser.value(dataDir);

@@ -22,6 +22,7 @@
 #include "platform/SpeechOutput.h"
 #include "platform/SpriteImageProvider.h"
 #include "spin/Ball.h"
+#include "spin/DrawRecorder.h"
 #include "spin/DrumRig.h"
 #include "spin/DrumRigLayout.h"
 #include "spin/DrumViewModel.h"
@@ -67,6 +68,9 @@ InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
 
 InterfaceSpin::~InterfaceSpin() {
     rig->World().RemoveAfterStep(afterStepId);
+    if (recorder) {
+        recorder->Finish();
+    }
     // Whatever way the screen is left, the next one runs at normal speed.
     Tools::SetNormalSpeed();
     if (!resultPictureId.isEmpty()) {
@@ -92,6 +96,22 @@ QVector3D InterfaceSpin::ReadAcceleration() const {
 
 void InterfaceSpin::Start() {
     InterfaceScene::Start();
+    if (!replaying) {  // a replay proves a record; it makes none
+        recorder = std::make_unique<DrawRecorder>(visit);
+        // The path follows the recorder when its file comes to be (at the load, or at a later
+        // write when the first one failed).
+        const auto record = [this](void (DrawRecorder::*write)()) {
+            const QString before = recorder->Path();
+            (recorder.get()->*write)();
+            if (recorder->Path() != before) {
+                drawRecordPath = recorder->Path();
+            }
+        };
+        connect(this, &InterfaceSpin::visitInputAdded, this,
+                [record] { record(&DrawRecorder::OnInputAdded); });
+        connect(this, &InterfaceSpin::visitDrawAdded, this,
+                [record] { record(&DrawRecorder::OnDrawAdded); });
+    }
     lastResultText.clear();
     shakeDetectionThreshold *= shakeDetectionThreshold;
     lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;

@@ -26,6 +26,7 @@ Q_MOC_INCLUDE("spin/ResultOverlayController.h")
 
 class AudioElement;
 class Ball;
+class DrawRecorder;
 class DrumRig;
 class FrameLoop;
 class DrumViewModel;
@@ -366,4 +367,7 @@ private:
     bool overlayBackgroundVisible = false;
     Color materialCageColor = Color::White();
     Color materialCageEmission;
+
+    // Keeps the visit's draw record on disk.
+    std::unique_ptr<DrawRecorder> recorder;
 };

@@ -104,8 +104,9 @@ TEST_F(ResultsExportTest, SharesTheResultsWithTheRecordThatIsThere) {
 
 TEST_F(ResultsExportTest, AFileThatCannotBeWrittenIsToldAndNothingIsShared) {
     ASSERT_NE(spin, nullptr);
-    // The record's folder is a file: nothing can be written beside the record.
-    const QString blocker = Files::InDataFolder("records");
+    // The record's folder is a file: nothing can be written beside the record. (Not
+    // "records", which the screen's own recorder has made by now.)
+    const QString blocker = Files::InDataFolder("blocked-records");
     ASSERT_TRUE(Files::WriteText(blocker, "not a folder"));
     spin->Log(1, blocker + "/visit.json");
     EXPECT_FALSE(History().OnClickExport());
