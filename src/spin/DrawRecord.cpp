@@ -249,6 +249,11 @@ public:
             return Fail(path, QStringLiteral("longer than %1 characters")
                                   .arg(DrawRecord::MAX_TEXT_LENGTH));
         }
+        // A lone surrogate ("\ud800") has no UTF-8 form: the cage hash and the writer would
+        // both turn it into another character, so two texts would pass for one.
+        if (!out.isValidUtf16()) {
+            return Fail(path, QStringLiteral("not a valid Unicode text"));
+        }
         return true;
     }
 
@@ -302,7 +307,13 @@ bool ReadInput(Reader& r, const QJsonValue& value, const QString& path, VisitInp
     }
     const std::optional<VisitInput::Kind> kind = KindFromName(kindName);
     if (!kind) {
-        return r.Fail(path + ".kind", QStringLiteral("unknown kind \"%1\"").arg(kindName.left(40)));
+        // Quoted in part, and never cut between the two halves of a character.
+        qsizetype shown = std::min<qsizetype>(kindName.size(), 40);
+        if (shown < kindName.size() && kindName.at(shown - 1).isHighSurrogate()) {
+            --shown;
+        }
+        return r.Fail(path + ".kind",
+                      QStringLiteral("unknown kind \"%1\"").arg(kindName.left(shown)));
     }
     input.kind = *kind;
     if (!r.Integer(o.value(QLatin1String("step")), path + ".step", 0, DrawRecord::MAX_STEP,
@@ -365,6 +376,11 @@ bool ReadDraw(Reader& r, const QJsonValue& value, const QString& path, int balls
         return r.Fail(path + ".time", QStringLiteral("not a date and time (ISO 8601)"));
     }
     draw.time = draw.time.toUTC();
+    // An offset can carry a time out of the years that ISO 8601 writes in four digits; such a
+    // record could not be written back.
+    if (draw.time.date().year() < 1 || draw.time.date().year() > 9999) {
+        return r.Fail(path + ".time", QStringLiteral("not a date and time from year 1 to 9999"));
+    }
     return true;
 }
 
