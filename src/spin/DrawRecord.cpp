@@ -286,7 +286,9 @@ public:
             return Fail(path, QStringLiteral("not a number from -%1 to %1")
                                   .arg(double(DrawRecord::MAX_IMPULSE_COMPONENT)));
         }
-        out = float(d);
+        // Adding 0 makes a negative zero positive: the JSON reader takes "-0" as 0, so a tiny
+        // negative that rounds to -0 as a float would read back otherwise once written.
+        out = float(d) + 0.0f;
         return true;
     }
 
