@@ -2,9 +2,10 @@
 // picture framing writes), exported and imported. The pictures are smooth gradients with
 // noise, so that their PNG files are about as large as those of photos.
 //
-// The import runs its frames back to back, as fast as the worker thread allows, and reports
-// the longest main-thread frame (the goal is under 8 ms) and the peak memory the import added
-// over what the process held before it (the goal is under twice the file's size).
+// The import runs its frames back to back, as fast as the workers allow, and reports the
+// longest main-thread frame (the goal is under 8 ms) and the peak memory the import added
+// over what the process held before it (the goal is under twice the file's size). Beside it,
+// libpng alone decodes the same 500 pictures in one thread: the floor the import is held to.
 //
 // A cage file of one ball and 10,000 embedded sounds (a quarter of a second each) is imported
 // and stored as the import screen does; it reports the gallery entries and sound files that
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <png.h>
+#include <vector>
 
 #include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
@@ -192,6 +195,9 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
                 const double ms = double(frame.nsecsElapsed()) / 1e6;
                 longestFrameMs = std::max(longestFrameMs, ms);
                 slowFrames += ms > 8.0 ? 1 : 0;
+                // The app's main thread waits for the display between frames; spinning here
+                // would take a core from the workers that a phone's main thread leaves them.
+                QThread::yieldCurrentThread();
             }
         }
         peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
@@ -213,7 +219,43 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
     state.counters["peak_per_file_size"] = peakExtraBytes / double(std::max<qint64>(fileBytes, 1));
     state.counters["frames_over_8ms"] = double(slowFrames) / double(state.iterations());
 }
-BENCHMARK(BM_ImportCage500Pictures)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportCage500Pictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The pictures embedded in the file above, decoded from memory by libpng's own API into their
+// own pixel format, one after another in one thread.
+void BM_LibpngDecode500(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::vector<QByteArray> files;
+    for (const auto& ball : f.cage->Balls()) {
+        files.push_back(Files::ReadBytes(ball->PicturePath()));
+    }
+    std::vector<unsigned char> pixels;
+    std::int64_t decoded = 0;
+    for (auto _ : state) {
+        decoded = 0;
+        for (const QByteArray& bytes : files) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_memory(&image, bytes.constData(),
+                                                  std::size_t(bytes.size()))) {
+                state.SkipWithError(image.message);
+                return;
+            }
+            pixels.resize(PNG_IMAGE_SIZE(image));
+            if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+                state.SkipWithError(image.message);
+                return;
+            }
+            benchmark::DoNotOptimize(pixels.data());
+            ++decoded;
+        }
+    }
+    if (decoded != kBalls) {
+        state.SkipWithError("not every picture decoded");
+    }
+    state.SetItemsProcessed(state.iterations() * decoded);
+}
+BENCHMARK(BM_LibpngDecode500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 constexpr int kSounds = 10000;
 

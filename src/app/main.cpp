@@ -17,6 +17,7 @@
 #include "core/DemoRun.h"
 #include "core/DrumvoltaApp.h"
 #include "core/NoticeWindow.h"
+#include "platform/AppWindow.h"
 #include "core/StoreMessages.h"
 #include "core/Scenes.h"
 #include "files/FileOpenHelper.h"
@@ -225,6 +226,7 @@ int main(int argc, char* argv[]) {
     BackKeyFilter backKeys;
     window->installEventFilter(&backKeys);
     ScreenCapture::SetWindow(window);
+    services.Window().SetWindow(window);
 
     // One frame of the app per rendered frame, rendered only while something needs it.
     FrameLoop& loop = services.Loop();

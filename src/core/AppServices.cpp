@@ -8,6 +8,7 @@
 #include "core/StoreMessages.h"
 #include "files/FileOpenHelper.h"
 #include "spin/ClickCorrector.h"
+#include "platform/AppWindow.h"
 #include "platform/FilePicker.h"
 #include "device/PelmoraToast.h"
 #include "platform/Files.h"
@@ -71,6 +72,7 @@ AppServices::AppServices(const Options& options) {
                                        TextProvider::GetText(QStringLiteral("PickerFilterCageFiles")),
                                        TextProvider::GetText(QStringLiteral("PickerFilterAllFiles"))};
     });
+    appWindow = std::make_unique<AppWindow>();
     fileOpenHelper = std::make_unique<FileOpenHelper>();
     cageStore = std::make_unique<UserCageManager>(store.get());
     stockCages = std::make_unique<StockCageManager>();
@@ -97,6 +99,7 @@ AppServices::~AppServices() {
     }
     // Screens go before the controller and the store they report to.
     scenes.reset();
+    appWindow.reset();
     stockCages.reset();
     cageStore.reset();
     fileOpenHelper.reset();

@@ -12,6 +12,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/PreferenceStore.h"
 
+class AppWindow;
 class Behaviour;
 class DrumvoltaApp;
 class ClickCorrector;
@@ -67,6 +68,8 @@ public:
     FilePicker& Picker() { return *filePicker; }
     FileOpenHelper& Files() { return *fileOpenHelper; }
     StockCageManager& StockCages() { return *stockCages; }
+    // The app's window, once main or a view test hands it over.
+    AppWindow& Window() { return *appWindow; }
 
     // Loads the first screen at once; its first frame runs after the controller's start.
     void LoadFirstScene(const QString& sceneName);
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<FileOpenHelper> fileOpenHelper;
     std::unique_ptr<UserCageManager> cageStore;
     std::unique_ptr<StockCageManager> stockCages;
+    std::unique_ptr<AppWindow> appWindow;
     std::vector<Behaviour*> longLivedObjects;
     FrameLoop::Subscription longLived;
     void ShowStoreNotice();

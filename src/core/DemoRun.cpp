@@ -5,6 +5,7 @@
 #include "cages/StockCageManager.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageManager.h"
+#include "core/DrumvoltaApp.h"
 #include "core/InterfaceStart.h"
 #include "core/PelmoraApp.h"
 #include "core/Scenes.h"
@@ -29,6 +30,9 @@
 #include "screens/InterfaceSettings.h"
 #include "text/TextProvider.h"
 #include "spin/InterfaceSpin.h"
+#include "spin/PresenterViewController.h"
+#include "spin/ResultOverlayController.h"
+#include "tools/Tools.h"
 
 #include <cmath>
 #include <vector>
@@ -263,6 +267,7 @@ Routine DemoRun::Walk() {
             spin->OnShowPreviousResults();
         }
         co_await Shot(QStringLiteral("spin-history"));
+        co_await PresenterView();
         // Back on the list, the stock cage's copy is the last cage.
         PelmoraApp::LoadAppScene(Scenes::CAGELIST);
         co_await WaitUntil(Started(Scenes::CAGELIST));
@@ -274,6 +279,44 @@ Routine DemoRun::Walk() {
     co_await InformationScreens();
     finished = true;
     Application::Quit();
+}
+
+Routine DemoRun::PresenterView() {
+    const auto spinScreen = [] { return Screen<InterfaceSpin>(Scenes::SPIN); };
+    InterfaceSpin* spin = spinScreen();
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    if (!spin || !app) {
+        co_return;
+    }
+    spin->ResultOverlay()->OnClickOk();
+    spin->Presenter()->Enter();
+    // Half the drum drawn, at fast speed so that the walk does not take minutes; the speed
+    // the demo found is put back.
+    const Tools::SpinSpeed speed = app->CageSpinSpeed();
+    app->SetCageSpinSpeed(Tools::SpinSpeed::Fast);
+    const auto resultShown = [spinScreen] {
+        InterfaceSpin* s = spinScreen();
+        return !s || (s->GetCageState() == InterfaceSpin::STOPPED && !s->IsResultPending());
+    };
+    const auto spinning = [spinScreen] {
+        InterfaceSpin* s = spinScreen();
+        return !s || s->GetCageState() == InterfaceSpin::SPINNING;
+    };
+    while ((spin = spinScreen()) && spin->BallsDrawn() < (spin->BallsLeft() + spin->BallsDrawn()) / 2) {
+        if (spin->GetCageState() == InterfaceSpin::STOPPED) {
+            spin->OnButtonStartStop();  // the next spin
+        }
+        co_await WaitUntil(spinning);
+        if (InterfaceSpin* s = spinScreen()) {
+            s->OnButtonStartStop();
+        }
+        co_await WaitUntil(resultShown);
+    }
+    app->SetCageSpinSpeed(speed);
+    co_await Shot(QStringLiteral("spin-presenter"));
+    if (InterfaceSpin* s = spinScreen()) {
+        s->Presenter()->Leave();
+    }
 }
 
 namespace {

@@ -32,6 +32,8 @@ private:
     Routine EditFirstBall();
     // A photo-like picture to frame, written to a folder of the demo's own.
     QString WriteDemoPhoto();
+    // The spin screen full screen for a room, its board half filled.
+    Routine PresenterView();
     Routine FastCages();
     Routine SettingsInAnotherLanguage();
     Routine InformationScreens();

@@ -7,12 +7,17 @@ import Drumvolta
 // The app's window: a phone-shaped portrait screen that shows the current scene's view.
 // The content is laid out for a 450-pixel-wide phone at least 800 pixels tall, and scaled to
 // fit the window both ways; what is left over shows the background colour on either side.
+// A full-screen window (the presenter view) leaves the phone's shape: the content then fills
+// the whole display, at the scale of its shorter side.
 ApplicationWindow {
     id: window
 
     readonly property real designWidth: 450
     readonly property real designHeight: 800
-    readonly property real contentScale: Math.min(width / designWidth, height / designHeight)
+    readonly property bool wide: AppWindow.fullScreen
+    readonly property real contentScale: wide
+        ? Math.min(width, height) / designHeight
+        : Math.min(width / designWidth, height / designHeight)
 
     width: 450
     height: 800
@@ -37,7 +42,7 @@ ApplicationWindow {
         id: content
         objectName: "windowContent"
         x: Math.round((window.width - width * scale) / 2)
-        width: window.designWidth
+        width: window.wide ? window.width / window.contentScale : window.designWidth
         height: window.height / window.contentScale
         scale: window.contentScale
         transformOrigin: Item.TopLeft

@@ -36,3 +36,7 @@ PelmoraToast* PelmoraToastSingleton::create(QQmlEngine*, QJSEngine*) {
 SharePanelController* SharePanelControllerSingleton::create(QQmlEngine*, QJSEngine*) {
     return KeptByCpp(DesktopShareSheet::Default()->Panel());
 }
+
+AppWindow* AppWindowSingleton::create(QQmlEngine*, QJSEngine*) {
+    return KeptByCpp(AppWindow::Instance());
+}

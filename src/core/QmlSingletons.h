@@ -7,6 +7,7 @@
 #include "core/DrumvoltaApp.h"
 #include "device/PelmoraToast.h"
 #include "device/SharePanelController.h"
+#include "platform/AppWindow.h"
 #include "platform/FilePicker.h"
 #include "platform/SceneManager.h"
 
@@ -62,4 +63,14 @@ struct SharePanelControllerSingleton {
     QML_SINGLETON
 public:
     static SharePanelController* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+};
+
+// The window's mode: the root view keeps the phone's shape unless the window is full screen.
+struct AppWindowSingleton {
+    Q_GADGET
+    QML_FOREIGN(AppWindow)
+    QML_NAMED_ELEMENT(AppWindow)
+    QML_SINGLETON
+public:
+    static AppWindow* create(QQmlEngine* qmlEngine, QJSEngine* engine);
 };

@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <atomic>
-#include <mutex>
+#include <deque>
 #include <optional>
 
 #include "audio/AudioElement.h"
@@ -111,79 +111,66 @@ bool IsInDataFolder(const QString& path) {
     return info.absoluteDir() == QDir(Files::DataFolder()) && !info.fileName().startsWith('.');
 }
 
-// Work handed to the worker thread, shared with the routine that waits for it. Files the
-// worker wrote are listed in `written` until the routine takes them; when the routine is
-// gone before that, whoever comes last deletes them, so an abandoned import leaves nothing.
-struct WorkerJob {
-    std::atomic<bool> done{false};
-    std::mutex mutex;
-    bool abandoned = false;
-    bool ok = false;           // the main file was written
-    bool companionOk = false;  // a picture's thumbnail was written too
-    QStringList written;
-
-    bool IsDone() const { return done.load(std::memory_order_acquire); }
-
-    void Abandon() {
-        std::lock_guard lock(mutex);
-        abandoned = true;
-        if (done.load(std::memory_order_acquire)) {
-            DeleteWritten();
-        }
-    }
-
-    void DeleteWritten() {
-        for (const QString& path : written) {
-            Files::Delete(path);
-        }
-        written.clear();
-    }
-};
-
-// What a finished worker job hands back; the files it wrote are now the caller's.
+// What a worker job hands back: whether its main file was written, whether a picture's
+// thumbnail was written too, and the files it wrote, which are the taker's from then on.
 struct JobResult {
     bool ok = false;
     bool companionOk = false;
     QStringList files;
+
+    void DeleteFiles() {
+        for (const QString& path : files) {
+            Files::Delete(path);
+        }
+        files.clear();
+    }
 };
 
-// Runs the work on a worker thread and waits for it. A routine destroyed while it waits
-// leaves the job's files to the job, which deletes them when it ends.
-RoutineOf<JobResult> RunWorkerJob(std::function<void(WorkerJob&)> work) {
-    struct Owner {
-        std::shared_ptr<WorkerJob> job = std::make_shared<WorkerJob>();
-        bool handedBack = false;
-        ~Owner() {
-            if (!handedBack) {
-                job->Abandon();
-            }
+// A job started on the pool for work that writes files. Dropped before its result was taken
+// (the import was left, or the routine waiting for it destroyed), the files it wrote go as
+// soon as it ends, and a job no worker has picked up yet never runs.
+class PendingJob {
+public:
+    explicit PendingJob(std::function<JobResult()> work)
+        : task(WorkerTask<JobResult>::Start(
+              std::move(work), [](JobResult& result) { result.DeleteFiles(); },
+              WorkerPool::Disk)) {}
+    PendingJob(const PendingJob&) = delete;
+    PendingJob& operator=(const PendingJob&) = delete;
+    ~PendingJob() {
+        if (!taken) {
+            task->Abandon();
         }
-    } owner;
-    QThreadPool::globalInstance()->start([job = owner.job, work = std::move(work)] {
-        work(*job);
-        std::lock_guard lock(job->mutex);
-        if (job->abandoned) {
-            job->DeleteWritten();
-        }
-        job->done.store(true, std::memory_order_release);
-    });
+    }
+
+    bool IsDone() const { return task->IsDone(); }
+    // Once done.
+    JobResult Take() {
+        taken = true;
+        return task->Take().value_or(JobResult{});
+    }
+
+private:
+    std::shared_ptr<WorkerTask<JobResult>> task;
+    bool taken = false;
+};
+
+// Waits for a job that is already running.
+RoutineOf<JobResult> WaitForJob(std::shared_ptr<PendingJob> job) {
     {
-        const std::shared_ptr<WorkerJob> job = owner.job;
         RoutineWait done = WaitUntil([job] { return job->IsDone(); });
         co_await done;
     }
-    JobResult result;
-    {
-        std::lock_guard lock(owner.job->mutex);
-        result = JobResult{owner.job->ok, owner.job->companionOk, std::move(owner.job->written)};
-        owner.job->written.clear();
-        owner.handedBack = true;
-    }
-    co_return result;
+    co_return job->Take();
+}
+
+// Runs the work on a worker thread and waits for it.
+RoutineOf<JobResult> RunWorkerJob(std::function<JobResult()> work) {
+    return WaitForJob(std::make_shared<PendingJob>(std::move(work)));
 }
 
 // Decodes the Base64 value into `path`.
-void WriteDecoded(WorkerJob& job, QByteArrayView base64, const QString& path, QByteArray& bytes) {
+void WriteDecoded(JobResult& job, QByteArrayView base64, const QString& path, QByteArray& bytes) {
     if (!Base64::Decode(base64, bytes)) {
         qCWarning(lcFiles) << "not a Base64 value for" << path;
         return;
@@ -191,54 +178,58 @@ void WriteDecoded(WorkerJob& job, QByteArrayView base64, const QString& path, QB
     if (!Files::WriteBytes(path, bytes)) {
         return;
     }
-    job.written.append(path);
+    job.files.append(path);
     job.ok = true;
 }
 
 // An embedded sound into `path`, only when the decoder reads it as sound: a sound that would
 // never play is not kept.
-void WriteSound(WorkerJob& job, QByteArrayView base64, const QString& path) {
+JobResult WriteSound(QByteArrayView base64, const QString& path) {
+    JobResult job;
     QByteArray bytes;
     if (!Base64::Decode(base64, bytes)) {
         qCWarning(lcFiles) << "not a Base64 value for" << path;
-        return;
+        return job;
     }
     if (!AudioClip::IsDecodable(bytes, QFileInfo(path).fileName())) {
         qCWarning(lcFiles) << "an embedded sound does not decode and is dropped:" << path;
-        return;
+        return job;
     }
     if (!Files::WriteBytes(path, bytes)) {
-        return;
+        return job;
     }
-    job.written.append(path);
+    job.files.append(path);
     job.ok = true;
+    return job;
 }
 
-// The picture and its thumbnail: the whole picture squeezed into the square, on black.
-void WritePicture(WorkerJob& job, QByteArrayView base64, const QString& bigPath,
-                  const QString& smallPath) {
+// The picture and its thumbnail: the whole picture squeezed into the square, on black. The
+// picture is decoded from the bytes just written, which are the file's.
+JobResult WritePicture(QByteArrayView base64, const QString& bigPath, const QString& smallPath) {
+    JobResult job;
+    Texture picture;
     {
         QByteArray bytes;
         WriteDecoded(job, base64, bigPath, bytes);
+        if (!job.ok) {
+            return job;
+        }
+        // The loader refuses pictures too large to decode, whatever their header claims.
+        picture = PelmoraTextureTools::LoadTexture(bytes, ExifOrientation::ORIENTATION_NORMAL);
     }
-    if (!job.ok) {
-        return;
-    }
-    // The loader refuses pictures too large to decode, whatever their header claims.
-    const Texture picture =
-        PelmoraTextureTools::LoadTexture(bigPath, ExifOrientation::ORIENTATION_NORMAL);
     const Texture thumbnail = PelmoraTextureTools::CreateTexture(
         UserCageImporterExporter::THUMBNAIL_SIZE, UserCageImporterExporter::THUMBNAIL_SIZE, picture,
         Color::Black(), 0.0f, 1.0f, 0.0f, 1.0f);
     const QByteArray png = thumbnail.EncodeToPNG(UserCageImporterExporter::THUMBNAIL_PNG_LEVEL);
     if (!png.isEmpty() && Files::WriteBytes(smallPath, png)) {
-        job.written.append(smallPath);
+        job.files.append(smallPath);
         job.companionOk = true;
-        return;
+        return job;
     }
     // Not a picture after all: nothing will name the file, so it goes at once.
     qCWarning(lcFiles) << "the imported picture could not be loaded:" << bigPath;
-    job.DeleteWritten();
+    job.DeleteFiles();
+    return job;
 }
 
 // The whole file as UTF-8 bytes. A byte-order mark selects the encoding and is dropped.
@@ -911,11 +902,24 @@ private:
     RoutineOf<std::shared_ptr<AudioElement>> RestoreSound(QString id);
     std::optional<NameAndColour> ReadNameAndColour();
     std::optional<BallCount> ReadBallCount();
+    // A ball read ahead of the one being finished: its fields, and the restore of its
+    // picture, started on the pool as soon as there is memory for it.
+    struct AheadBall {
+        int index = 0;
+        BallFields fields;
+        qint64 decodeBytes = 0;  // what decoding its picture may hold at once
+        Tools::ImageFilePaths paths;
+        std::shared_ptr<PendingJob> picture;  // none: no picture, or not started yet
+    };
+
     RoutineOf<UserCage::BallList> ReadBalls(int toRead, const ProgressCallback& onProgress);
-    RoutineOf<std::shared_ptr<UserCageBall>> ReadBall(int index);
+    void ReadAhead(int toRead);
+    void StartPicture(AheadBall& ball);
+    RoutineOf<std::shared_ptr<UserCageBall>> FinishBall(int toRead);
     BallFields ReadBallFields(int index);
     RoutineOf<QString> ReadCagePicture();
-    RoutineOf<JobResult> RestorePicture(QByteArrayView base64, const Tools::ImageFilePaths& paths);
+    std::shared_ptr<PendingJob> RestorePicture(QByteArrayView base64,
+                                               const Tools::ImageFilePaths& paths);
 
     void DeleteCreated() {
         for (const QString& path : filesCreated) {
@@ -935,6 +939,11 @@ private:
     QByteArrayView data;
     qsizetype position = 0;
     int pictureCounter = 0;
+    // The balls whose fields are read but which are not finished yet, in order; the next
+    // ball to read, and whether a ball that could not be read ended them.
+    std::deque<AheadBall> ahead;
+    int nextBall = 0;
+    bool ballsEnded = false;
     bool finished = false;
 };
 
@@ -1011,8 +1020,10 @@ RoutineOf<bool> UserCageImporterExporter::ImportRun::ReadHeader(QString filePath
         co_return false;
     }
     auto bytes = std::make_shared<QByteArray>();
-    std::function<void(WorkerJob&)> read = [bytes, filePath](WorkerJob& job) {
+    std::function<JobResult()> read = [bytes, filePath] {
+        JobResult job;
         job.ok = ReadFileBytes(filePath, *bytes);
+        return job;
     };
     if (!(co_await RunWorkerJob(std::move(read))).ok) {
         qCWarning(lcFiles) << "cannot read the cage file" << filePath;
@@ -1132,9 +1143,9 @@ RoutineOf<std::shared_ptr<AudioElement>> UserCageImporterExporter::ImportRun::Re
     std::shared_ptr<AudioElement> restored;
     const QString path = NewSoundPath(sound.index, QString::fromLatin1(sound.extension).toLower());
     if (IsInDataFolder(path)) {
-        std::function<void(WorkerJob&)> write = [keep = file, contents = sound.contents,
-                                                 staged = StagedPath(path)](WorkerJob& job) {
-            WriteSound(job, contents, staged);
+        std::function<JobResult()> write = [keep = file, contents = sound.contents,
+                                            staged = StagedPath(path)] {
+            return WriteSound(contents, staged);
         };
         const JobResult written = co_await RunWorkerJob(std::move(write));
         filesCreated.append(written.files);
@@ -1202,7 +1213,9 @@ UserCageImporterExporter::ImportRun::ReadBallCount() {
     return count;
 }
 
-// Each ball in a frame of its own, up to the first that cannot be read.
+// Each ball in a frame of its own, up to the first that cannot be read. The pictures of the
+// next few balls are restored on the pool meanwhile, so that a ball's is mostly there by the
+// time it is the ball's turn; everything else happens in ball order as ever.
 RoutineOf<UserCage::BallList> UserCageImporterExporter::ImportRun::ReadBalls(
     int toRead, const ProgressCallback& onProgress) {
     UserCage::BallList balls;
@@ -1211,36 +1224,119 @@ RoutineOf<UserCage::BallList> UserCageImporterExporter::ImportRun::ReadBalls(
             onProgress(b, toRead);
         }
         co_await EndOfFrame();
-        std::shared_ptr<UserCageBall> ball = co_await ReadBall(b);
+        ReadAhead(toRead);
+        std::shared_ptr<UserCageBall> ball = co_await FinishBall(toRead);
         if (!ball) {
             break;
         }
         balls.append(std::move(ball));
     }
+    ahead.clear();
     co_return balls;
 }
 
-// One ball, with its picture restored; none when a field is missing, which ends the balls.
-RoutineOf<std::shared_ptr<UserCageBall>> UserCageImporterExporter::ImportRun::ReadBall(int index) {
-    BallFields ball = ReadBallFields(index);
+namespace {
+
+// Balls read ahead at most: enough to keep every worker busy while the main thread finishes
+// a ball a frame, few enough that what waits stays small.
+std::size_t LookAhead() {
+    return std::size_t(qBound(2, WorkerTask<JobResult>::Workers(WorkerPool::Disk), 16));
+}
+
+// Memory that pictures decoding at the same time may hold together; a picture larger than
+// this is restored alone, as any picture is on a single worker.
+constexpr qint64 kDecodeBudget = qint64(256) << 20;
+
+// What decoding an embedded picture may hold, told by its first bytes; a picture whose
+// header lies beyond them counts as the whole budget.
+qint64 PictureDecodeBytes(QByteArrayView base64) {
+    constexpr qsizetype kHeaderBase64 = (qsizetype(64) << 10) / 3 * 4;
+    QByteArray start;
+    if (!Base64::Decode(base64.first(qMin(base64.size(), kHeaderBase64)), start)) {
+        return 0;  // the restore stops at the Base64
+    }
+    const qint64 bytes = Texture::DecodeBytes(start, PelmoraTextureTools::LoadLimits());
+    return bytes < 0 ? kDecodeBudget : bytes;
+}
+
+}  // namespace
+
+// Reads the fields of the balls ahead, then starts their pictures in ball order while the
+// pictures decoding together fit the budget. The first picture waiting always starts when
+// nothing else decodes, however large it is.
+void UserCageImporterExporter::ImportRun::ReadAhead(int toRead) {
+    const std::size_t window = LookAhead();
+    while (!ballsEnded && nextBall < toRead && ahead.size() < window) {
+        AheadBall next;
+        next.index = nextBall++;
+        next.fields = ReadBallFields(next.index);
+        ballsEnded = !next.fields.complete;
+        if (!next.fields.picture.isEmpty()) {
+            next.decodeBytes = PictureDecodeBytes(next.fields.picture);
+        }
+        ahead.push_back(std::move(next));
+    }
+    qint64 decoding = 0;
+    for (const AheadBall& ball : ahead) {
+        if (ball.picture && !ball.picture->IsDone()) {
+            decoding += ball.decodeBytes;
+        }
+    }
+    for (AheadBall& ball : ahead) {
+        if (ball.fields.picture.isEmpty() || ball.picture) {
+            continue;
+        }
+        if (decoding > 0 && decoding + ball.decodeBytes > kDecodeBudget) {
+            break;
+        }
+        StartPicture(ball);
+        decoding += ball.decodeBytes;
+    }
+}
+
+// The picture's names are taken now, in ball order, so the counter goes up as it always did.
+void UserCageImporterExporter::ImportRun::StartPicture(AheadBall& ball) {
+    ball.paths = NewPicturePaths(pictureCounter);
+    ball.picture = RestorePicture(ball.fields.picture, ball.paths);
+}
+
+// The first ball ahead, with its picture restored; none when a field was missing, which ends
+// the balls.
+RoutineOf<std::shared_ptr<UserCageBall>> UserCageImporterExporter::ImportRun::FinishBall(
+    int toRead) {
+    if (ahead.empty()) {
+        co_return nullptr;
+    }
+    JobResult restored;
+    if (!ahead.front().fields.picture.isEmpty()) {
+        if (!ahead.front().picture) {
+            StartPicture(ahead.front());
+        }
+        const std::shared_ptr<PendingJob> job = ahead.front().picture;
+        while (!job->IsDone()) {
+            co_await NextFrame();
+            ReadAhead(toRead);
+        }
+        restored = job->Take();
+    }
+    const AheadBall read = std::move(ahead.front());
+    ahead.pop_front();
+    const int index = read.index;
+    BallFields ball = read.fields;
     QString picturePath;
     if (!ball.picture.isEmpty()) {
-        const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
-        const JobResult restored = co_await RestorePicture(ball.picture, paths);
         if (ball.complete) {
             filesCreated.append(restored.files);
         } else {
             // The ball is dropped, so nothing will name its picture.
-            for (const QString& path : restored.files) {
-                Files::Delete(path);
-            }
+            restored.DeleteFiles();
         }
         if (!restored.ok) {
             warnings.append(
                 FillTemplate("TemplateImportWarningBadImage", QString::number(index + 1)));
         }
         if (restored.companionOk) {
-            picturePath = paths.big;
+            picturePath = read.paths.big;
         }
     }
     // A sound of the file counts as there for a ball that is dropped, and is restored only
@@ -1318,7 +1414,7 @@ RoutineOf<QString> UserCageImporterExporter::ImportRun::ReadCagePicture() {
         co_return QString();
     }
     const Tools::ImageFilePaths paths = NewPicturePaths(pictureCounter);
-    const JobResult restored = co_await RestorePicture(value, paths);
+    JobResult restored = co_await WaitForJob(RestorePicture(value, paths));
     filesCreated.append(restored.files);
     if (!restored.ok) {
         warnings.append(Text("ErrorReadingImage"));
@@ -1327,12 +1423,11 @@ RoutineOf<QString> UserCageImporterExporter::ImportRun::ReadCagePicture() {
     co_return restored.companionOk ? paths.big : QString();
 }
 
-// The picture and its thumbnail, written into the staging folder on the worker.
-RoutineOf<JobResult> UserCageImporterExporter::ImportRun::RestorePicture(
+// The picture and its thumbnail, written into the staging folder on the pool.
+std::shared_ptr<PendingJob> UserCageImporterExporter::ImportRun::RestorePicture(
     QByteArrayView base64, const Tools::ImageFilePaths& paths) {
-    std::function<void(WorkerJob&)> write = [keep = file, base64, big = StagedPath(paths.big),
-                                             small = StagedPath(paths.small)](WorkerJob& job) {
-        WritePicture(job, base64, big, small);
-    };
-    return RunWorkerJob(std::move(write));
+    return std::make_shared<PendingJob>(
+        [keep = file, base64, big = StagedPath(paths.big), small = StagedPath(paths.small)] {
+            return WritePicture(base64, big, small);
+        });
 }

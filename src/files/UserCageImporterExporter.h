@@ -41,9 +41,11 @@ class UserCageBall;
 // them; one killed half-way leaves them to CleanUpStagingFolder at the next start, so that
 // no file is left that no record names.
 //
-// Reading is a routine that takes at most one ball per frame; the expensive part of a ball
-// (its picture: Base64, PNG decode, thumbnail, PNG encode, the writes) runs on a worker
-// thread while the routine waits, so that the frames of the import screen stay short.
+// Reading is a routine that finishes at most one ball per frame, in order; the expensive part
+// of a ball (its picture: Base64, PNG decode, thumbnail, PNG encode, the writes) runs on the
+// worker pool, for the next few balls at once, so that the frames of the import screen stay
+// short and the pictures come in as fast as the cores decode them. How far it reads ahead is
+// bounded, and so is the memory the pictures decoding together may take.
 class UserCageImporterExporter : public PelmoraDataImporterExporter {
 public:
     using NameReadCallback = std::function<void(const QString& cageName)>;

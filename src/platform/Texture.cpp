@@ -218,6 +218,34 @@ Texture Texture::LoadImageFile(const QString& path, const LoadLimits& limits) {
     return Decode(file, limits, path);
 }
 
+qint64 Texture::DecodeBytes(const QByteArray& start, const LoadLimits& limits) {
+    const PictureHeader header = PictureHeader::Read(start);
+    if (header.GetFormat() == PictureHeader::Format::None) {
+        // A PNG whose header was cut off is told by its signature alone.
+        return start.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) ? -1 : 0;
+    }
+    if (!header.IsPicture()) {
+        return -1;
+    }
+    if (header.Pixels() > limits.maxSourcePixels ||
+        header.CoefficientBufferBytes() > limits.maxCoefficientBytes) {
+        return 0;
+    }
+    const QSize size = header.Size();
+    QSize out = size;
+    if (limits.maxSide > 0 && std::max(size.width(), size.height()) > limits.maxSide) {
+        out = size.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio).expandedTo({1, 1});
+    }
+    const qint64 outPixels = qint64(out.width()) * out.height();
+    // A PNG is decoded whole and then scaled; a JPEG decodes at the nearest of its own
+    // fractions at or above the size asked for, up to twice each side.
+    const qint64 decodedPixels = header.GetFormat() == PictureHeader::Format::Png
+                                     ? header.Pixels()
+                                     : std::min(header.Pixels(), 4 * outPixels);
+    // The decoded picture, the scaled one and its copy in our pixel format.
+    return 4 * (decodedPixels + 2 * outPixels) + header.CoefficientBufferBytes();
+}
+
 int Texture::ReadExifOrientation(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {

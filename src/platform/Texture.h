@@ -70,6 +70,10 @@ public:
     static Texture LoadImage(const QByteArray& bytes, const LoadLimits& limits);
     static Texture LoadImageFile(const QString& path);
     static Texture LoadImageFile(const QString& path, const LoadLimits& limits);
+    // About the most memory decoding a picture holds at once, told by the start of its file
+    // (its header): 0 when the loader would refuse it unread, -1 when the start given is too
+    // short to tell.
+    static qint64 DecodeBytes(const QByteArray& start, const LoadLimits& limits);
     // The EXIF orientation (1..8) recorded in a PNG or JPEG file; 1 when there is none, the
     // file cannot be read or is of another format. The pixels are not turned.
     static int ReadExifOrientation(const QString& path);

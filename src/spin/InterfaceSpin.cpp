@@ -27,6 +27,7 @@
 #include "spin/DrumRigLayout.h"
 #include "spin/DrumViewModel.h"
 #include "spin/OverlaySpinMenuController.h"
+#include "spin/PresenterViewController.h"
 #include "spin/ResultBallController.h"
 #include "spin/ResultBallLook.h"
 #include "spin/ResultOverlayController.h"
@@ -60,6 +61,7 @@ InterfaceSpin::InterfaceSpin(FrameLoop& loop, QObject* parent)
     resultOverlayController = new ResultOverlayController(this);
     overlaySpinMenuController = new OverlaySpinMenuController(this);
     resultBallController = new ResultBallController(this);
+    presenterViewController = new PresenterViewController(this);
     scriptShare = new PelmoraShare(this);
     accelerometer = new SpinAccelerometer(this);
     desktopShake = !accelerometer->IsAvailable();
@@ -131,6 +133,7 @@ void InterfaceSpin::Start() {
         titleText = userCage->Name();
         SetCageColor(userCage->CageColor());
         InitializeCagePicture(userCage);
+        presenterViewController->SetCage(userCage);
     } else {
         qCWarning(lcCages) << "The spin screen has no cage to spin";
     }
@@ -336,7 +339,11 @@ void InterfaceSpin::Update() {
         } else if (IsShowingMenu()) {
             overlaySpinMenuController->Close();
         } else if (!IsShowingHistoryPanel() && !IsShowingChooseCageColor()) {
-            ReturnToPreviousScene();
+            if (presenterViewController->IsActive()) {
+                presenterViewController->Leave();
+            } else {
+                ReturnToPreviousScene();
+            }
         }
     }
 
@@ -697,6 +704,16 @@ void InterfaceSpin::OnKeyHelp() {
     } else {
         ShowKeysHelp();
     }
+}
+
+void InterfaceSpin::OnKeyPresenter() {
+    if (IsPopUpVisible() || IsShowingChooseCageColor()) {
+        return;
+    }
+    if (IsShowingMenu()) {
+        overlaySpinMenuController->Close();
+    }
+    presenterViewController->Toggle();
 }
 
 void InterfaceSpin::ShowKeysHelp() {

@@ -21,6 +21,7 @@
 
 Q_MOC_INCLUDE("spin/DrumViewModel.h")
 Q_MOC_INCLUDE("spin/OverlaySpinMenuController.h")
+Q_MOC_INCLUDE("spin/PresenterViewController.h")
 Q_MOC_INCLUDE("spin/ResultBallController.h")
 Q_MOC_INCLUDE("spin/ResultOverlayController.h")
 
@@ -32,6 +33,7 @@ class FrameLoop;
 class DrumViewModel;
 class OverlaySpinMenuController;
 class PelmoraShare;
+class PresenterViewController;
 class ResultBallController;
 class ResultOverlayController;
 class SpinAccelerometer;
@@ -50,6 +52,8 @@ class InterfaceSpin : public InterfaceScene {
     Q_PROPERTY(ResultOverlayController* resultOverlay READ ResultOverlay CONSTANT)
     Q_PROPERTY(OverlaySpinMenuController* spinMenu READ SpinMenu CONSTANT)
     Q_PROPERTY(ResultBallController* resultBall READ ResultBall CONSTANT)
+    // The screen full screen for a room (F11, or the menu).
+    Q_PROPERTY(PresenterViewController* presenter READ Presenter CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ BackgroundQColor NOTIFY appearanceChanged)
     Q_PROPERTY(QString titleText READ TitleText NOTIFY appearanceChanged)
     Q_PROPERTY(bool touchToStopVisible READ TouchToStopVisible NOTIFY touchToStopVisibleChanged)
@@ -128,11 +132,13 @@ public:
     // The keyboard. Each key acts on the topmost thing shown: Space and Enter confirm an open
     // list (the keys, the history) and otherwise stop the drum or spin it again; H shows and
     // hides the history; S shakes; "?" shows and hides the keys. Keys meant for the drum do
-    // nothing while the menu, a chooser or a pop-up is open. Esc is the back key.
+    // nothing while the menu, a chooser or a pop-up is open. Esc is the back key; in the
+    // presenter view it leaves the view first. F11 enters and leaves the presenter view.
     Q_INVOKABLE void OnKeyStartStop();
     Q_INVOKABLE void OnKeyShake();
     Q_INVOKABLE void OnKeyHistory();
     Q_INVOKABLE void OnKeyHelp();
+    Q_INVOKABLE void OnKeyPresenter();
     Q_INVOKABLE void CloseKeysHelp();
     void ShowKeysHelp();
     // A desktop shake: the S key, or the pointer gesture recognised below.
@@ -176,6 +182,7 @@ public:
     ResultOverlayController* ResultOverlay() const { return resultOverlayController; }
     OverlaySpinMenuController* SpinMenu() const { return overlaySpinMenuController; }
     ResultBallController* ResultBall() const { return resultBallController; }
+    PresenterViewController* Presenter() const { return presenterViewController; }
     PelmoraShare* ScriptShare() const { return scriptShare; }
     // The cage materials' tint and emission colours.
     const Color& MaterialCageColor() const { return materialCageColor; }
@@ -303,6 +310,7 @@ private:
     ResultOverlayController* resultOverlayController = nullptr;
     OverlaySpinMenuController* overlaySpinMenuController = nullptr;
     ResultBallController* resultBallController = nullptr;
+    PresenterViewController* presenterViewController = nullptr;
     PelmoraShare* scriptShare = nullptr;
     SpinAccelerometer* accelerometer = nullptr;
     AccelerationSource accelerationSource;

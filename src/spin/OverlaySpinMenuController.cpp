@@ -136,6 +136,13 @@ void OverlaySpinMenuController::OnShowKeys() {
     }
 }
 
+void OverlaySpinMenuController::OnPresenterView() {
+    Close();
+    if (interfaceSpin) {
+        interfaceSpin->OnKeyPresenter();
+    }
+}
+
 void OverlaySpinMenuController::OnClickBack() {
     Close();
 }

@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE void OnEditCage();
     // The list of the spin screen's keys.
     Q_INVOKABLE void OnShowKeys();
+    // The presenter view, full screen.
+    Q_INVOKABLE void OnPresenterView();
     Q_INVOKABLE void OnClickBack();
     void Close();
 

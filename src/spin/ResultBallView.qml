@@ -18,6 +18,12 @@ Item {
     property int textVerticalAlignment: Text.AlignVCenter
     property url picture: ""
     property bool pictureVisible: false
+    // The largest size of the text, which shrinks to fit the label, and the label's edge
+    // around the text as a share of the label.
+    property real textPixelSize: 72
+    property real textMargin: 0.14
+    // How far each half moves away from the middle when open, as a share of the ball.
+    property real halfLift: 0.3
 
     // Gives the text the focus, so that a screen reader reads the ball as it shows.
     function focusText() {
@@ -32,10 +38,11 @@ Item {
         property real size: 0
         property real openAmount: 0
         property color ballColor: "white"
+        property real lift: 0.3
 
         width: half.size
         height: half.size / 2
-        y: (half.upper ? 0 : half.size / 2) + (half.upper ? -1 : 1) * half.openAmount * half.size * 0.3
+        y: (half.upper ? 0 : half.size / 2) + (half.upper ? -1 : 1) * half.openAmount * half.size * half.lift
         clip: true
 
         Rectangle {
@@ -67,6 +74,7 @@ Item {
         size: ball.width
         openAmount: ball.openAmount
         ballColor: ball.ballColor
+        lift: ball.halfLift
     }
     Half {
         objectName: "resultBallLowerHalf"
@@ -74,6 +82,7 @@ Item {
         size: ball.width
         openAmount: ball.openAmount
         ballColor: ball.ballColor
+        lift: ball.halfLift
     }
 
     Rectangle {
@@ -109,7 +118,7 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: ball.text
             anchors.fill: parent
-            anchors.margins: parent.width * 0.14
+            anchors.margins: parent.width * ball.textMargin
             text: ball.text
             textFormat: Text.PlainText
             color: ball.textColor
@@ -121,7 +130,7 @@ Item {
             minimumPixelSize: 14
             // A text too long even at the smallest size ends in an ellipsis on the label.
             elide: Text.ElideRight
-            font.pixelSize: 72
+            font.pixelSize: ball.textPixelSize
             font.family: Theme.titleFamily
             // Over a picture the text keeps an edge of the colour it stands on.
             style: ball.pictureVisible ? Text.Outline : Text.Normal

@@ -11,11 +11,15 @@ import Drumvolta
 // The spin screen (InterfaceSpin): the 3D drum over the whole screen, the cage's name in the
 // title bar with the menu button, the touch-to-stop text, the drawn ball opening in the
 // middle with its text and picture, the shaking share button, and the menu and history.
+// In the presenter view the drum moves to the left and PresenterView shows the rest.
 Item {
     id: root
     objectName: "spinView"
 
     required property InterfaceSpin controller
+    readonly property bool presenting: root.controller.presenter.active
+    // The drum's share of the screen in the presenter view.
+    readonly property real presenterDrumWidth: width * 0.25
 
     readonly property color ink: Theme.textOn(root.controller.backgroundColor)
 
@@ -26,7 +30,8 @@ Item {
 
     DrumScene {
         objectName: "drumScene"
-        anchors.fill: parent
+        width: root.presenting ? root.presenterDrumWidth : parent.width
+        height: parent.height
         drum: root.controller.drumView
         backgroundColor: root.controller.backgroundColor
     }
@@ -61,9 +66,25 @@ Item {
         sequence: "?"
         onActivated: root.controller.OnKeyHelp()
     }
+    Shortcut {
+        sequence: "F11"
+        onActivated: root.controller.OnKeyPresenter()
+    }
+
+    Repeater {
+        // Made only while it shows: the phone's screen has no use for the board.
+        model: root.presenting ? 1 : 0
+        delegate: PresenterView {
+            width: root.width
+            height: root.height
+            controller: root.controller
+            drumWidth: root.presenterDrumWidth
+        }
+    }
 
     AppTitleBar {
         id: titleBar
+        visible: !root.presenting
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -86,6 +107,7 @@ Item {
         // How the game stands: the balls still in the drum and those drawn; once none is
         // left, the way to fill the drum again for a new game.
         objectName: "gameState"
+        visible: !root.presenting
         anchors.top: titleBar.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 2 * Theme.margin
@@ -165,7 +187,7 @@ Item {
         anchors.leftMargin: Theme.margin
         anchors.rightMargin: Theme.margin
         spacing: 8
-        visible: opacity > 0
+        visible: opacity > 0 && !root.presenting
         opacity: root.controller.touchToStopVisible ? 1 : 0
 
         Behavior on opacity {
@@ -210,7 +232,8 @@ Item {
         height: size
         anchors.horizontalCenter: parent.horizontalCenter
         y: (root.height - height) / 2 + 20
-        visible: opacity > 0
+        // Its animation runs in the presenter view too, which shows the ball its own way.
+        visible: opacity > 0 && !root.presenting
         opacity: 0
         scale: 0.2
         state: ""
@@ -270,7 +293,7 @@ Item {
             target: root.controller
             function onResultAnimation(trigger) {
                 result.state = trigger === InterfaceSpin.Open ? "open" : "hidden";
-                if (trigger === InterfaceSpin.Open) {
+                if (trigger === InterfaceSpin.Open && !root.presenting) {
                     resultBall.focusText();
                 }
             }
@@ -296,7 +319,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
-        visible: root.controller.shareButtonVisible
+        visible: root.controller.shareButtonVisible && !root.presenting
         implicitWidth: Math.max(150, shareRow.implicitWidth + 44)
         implicitHeight: Theme.touchSize
         transformOrigin: Item.Center
@@ -514,6 +537,18 @@ Item {
             }
         }
         MenuRow {
+            objectName: "menuPresenter"
+            label: Texts.get("SpinPresenterView", Texts.revision)
+            onClicked: root.controller.spinMenu.OnPresenterView()
+            Text {
+                text: "F11"
+                textFormat: Text.PlainText
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBody
+                font.weight: Font.Bold
+            }
+        }
+        MenuRow {
             objectName: "menuEditCage"
             label: Texts.get("CageOptionEdit", Texts.revision)
             onClicked: root.controller.spinMenu.OnEditCage()
@@ -673,6 +708,8 @@ Item {
                     { cap: false, text: Texts.get("SpinKeyShake", Texts.revision) },
                     { cap: true, text: "H" },
                     { cap: false, text: Texts.get("SpinKeyHistory", Texts.revision) },
+                    { cap: true, text: "F11" },
+                    { cap: false, text: Texts.get("SpinKeyPresenter", Texts.revision) },
                     { cap: true, text: "Esc" },
                     { cap: false, text: Texts.get("SpinKeyBack", Texts.revision) },
                     { cap: true, text: "?" },

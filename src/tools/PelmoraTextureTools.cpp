@@ -47,20 +47,33 @@ bool MappingFor(ExifOrientation orientation, int w, int h, Mapping& m) {
 
 }  // namespace
 
-Texture PelmoraTextureTools::LoadTexture(const QString& path, ExifOrientation orientation) {
-    if (path.isEmpty() || !Files::Exists(path)) {
-        return {};
-    }
+Texture::LoadLimits PelmoraTextureTools::LoadLimits() {
     // The platform's one loader: PNG and JPEG only, the source size limited, big pictures
     // decoded scaled down.
     Texture::LoadLimits limits;
     limits.maxSide = MAX_LOADED_SIDE;
-    const Texture picture = Texture::LoadImageFile(path, limits);
+    return limits;
+}
+
+Texture PelmoraTextureTools::LoadTexture(const QString& path, ExifOrientation orientation) {
+    if (path.isEmpty() || !Files::Exists(path)) {
+        return {};
+    }
+    const Texture picture = Texture::LoadImageFile(path, LoadLimits());
     if (picture.IsNull()) {
         qCWarning(lcFiles) << "cannot load picture" << path;
         return {};
     }
     // Textures clamp at their edges already.
+    return ApplyExifOrientation(picture, orientation);
+}
+
+Texture PelmoraTextureTools::LoadTexture(const QByteArray& bytes, ExifOrientation orientation) {
+    const Texture picture = Texture::LoadImage(bytes, LoadLimits());
+    if (picture.IsNull()) {
+        qCWarning(lcFiles) << "cannot load a picture of" << bytes.size() << "bytes";
+        return {};
+    }
     return ApplyExifOrientation(picture, orientation);
 }
 

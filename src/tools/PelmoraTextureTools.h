@@ -23,6 +23,10 @@ public:
     // path, it cannot be read, it is not PNG or JPEG (an SVG is refused, whatever its name),
     // or its header claims more than the platform's loader decodes.
     static Texture LoadTexture(const QString& path, ExifOrientation orientation);
+    // The same for a file's bytes already in memory.
+    static Texture LoadTexture(const QByteArray& bytes, ExifOrientation orientation);
+    // The limits of the loader above.
+    static Texture::LoadLimits LoadLimits();
 
     // The orientation recorded in a photo's EXIF data; ORIENTATION_NORMAL for an empty or
     // missing path, a file without one, or any failure.

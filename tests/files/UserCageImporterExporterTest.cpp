@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <QTime>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "core/PelmoraApp.h"
 #include "platform/Base64.h"
 #include "platform/Texture.h"
+#include "platform/WorkerTask.h"
 #include "tools/PelmoraColorTools.h"
 #include "tools/PelmoraTools.h"
 #include "tools/Tools.h"
@@ -308,6 +310,107 @@ TEST_F(CageFileTest, RoundTripBetweenTwoPhones) {
     // Nothing else was written: the pictures, their companions and the sound.
     EXPECT_EQ(phone->DataFiles("image-").size(), 6);
     EXPECT_EQ(phone->DataFiles("sound-").size(), 1);
+}
+
+// A JPEG whose size comes only after 128 KB of comments: its header cannot be told from the
+// start of the file.
+QByteArray JpegWithLongComments(int seed) {
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(QColor(seed * 50 % 256, 90, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    QByteArray comments;
+    for (int i = 0; i < 2; ++i) {
+        comments += QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(65533, 'c');
+    }
+    return jpeg.insert(2, comments);
+}
+
+// More balls than are ever restored at once, with every kind of picture value: each ball
+// keeps its own picture, the picture names count up in ball order (a value that gives no
+// picture takes its number too), and the warnings come in ball order.
+TEST_F(CageFileTest, ManyBallsKeepTheirOwnPicturesWarningsAndOrder) {
+    enum class Kind { Png, None, NotBase64, NotAPicture, LateHeaderJpeg, UnknownSound };
+    const Kind kinds[] = {Kind::Png,         Kind::Png,  Kind::None,
+                          Kind::NotBase64,   Kind::Png,  Kind::NotAPicture,
+                          Kind::LateHeaderJpeg, Kind::Png, Kind::UnknownSound};
+    constexpr int kCount = 45;
+    UserCage::BallList balls;
+    QList<QByteArray> sources;
+    for (int b = 0; b < kCount; ++b) {
+        const Kind kind = kinds[b % std::size(kinds)];
+        QByteArray bytes;
+        if (kind == Kind::Png || kind == Kind::UnknownSound) {
+            bytes = MakePng(10 + b % 7, 8 + b % 3, b);
+        } else if (kind == Kind::LateHeaderJpeg) {
+            bytes = JpegWithLongComments(b);
+        }
+        QString path;
+        if (!bytes.isEmpty()) {
+            path = phone->Outside(QStringLiteral("p%1").arg(b));
+            ASSERT_TRUE(Files::WriteBytes(path, bytes));
+        }
+        sources << bytes;
+        balls.append(Ball(QString::number(b), Tools::GetDefaultOptionColour(b), Stock("Tada"), path));
+    }
+    QStringList order;
+    for (int b = kCount - 1; b >= 0; --b) {
+        order << QString::number((b * 7) % kCount);
+    }
+    OrderList orderList;
+    ASSERT_TRUE(orderList.LoadFromString(kCount, order.join(',')));
+    const auto cage = std::make_shared<UserCage>("Many", balls, QString(), "FFFFFF", orderList);
+    QByteArray text = ReadAll(UserCageImporterExporter().CreateSharedCageFile(cage));
+
+    QStringList expectedWarnings;
+    QList<int> expectedCounter;  // -1: no picture
+    int counter = 0;
+    for (int b = 0; b < kCount; ++b) {
+        const QByteArray key = "\nball" + QByteArray::number(b);
+        const Kind kind = kinds[b % std::size(kinds)];
+        if (kind == Kind::NotBase64) {
+            text.replace(key + "picture:\n", key + "picture:abc\n");
+            expectedWarnings << QStringLiteral("Image for option #%1 could not be loaded.").arg(b + 1);
+        } else if (kind == Kind::NotAPicture) {
+            text.replace(key + "picture:\n", key + "picture:" + Base64::Encode("hello world") + "\n");
+        } else if (kind == Kind::UnknownSound) {
+            text.replace(key + "sound:Stock/Tada\n", key + "sound:Nope" + QByteArray::number(b) + "\n");
+            expectedWarnings << QStringLiteral("Sound Nope%1 is not available.").arg(b);
+        }
+        const bool valued = kind != Kind::None;
+        const bool pictured = !sources[b].isEmpty();
+        expectedCounter << (pictured ? counter : -1);
+        counter += valued ? 1 : 0;
+    }
+
+    const ImportOutcome out = RunImport(loop, FileWith(text));
+    ASSERT_TRUE(out.cage);
+    EXPECT_EQ(out.warnings, expectedWarnings);
+    EXPECT_GE(out.frames, kCount);
+    EXPECT_EQ(out.cage->GetOrderString(), order.join(','));
+    ASSERT_EQ(out.cage->GetNumberOfBalls(), kCount);
+    QStringList named;
+    for (int b = 0; b < kCount; ++b) {
+        SCOPED_TRACE(b);
+        const UserCageBall& ball = *out.cage->GetBallAt(b);
+        EXPECT_EQ(ball.Text(), QString::number(b));
+        ASSERT_EQ(ball.HasPicture(), expectedCounter[b] >= 0);
+        if (!ball.HasPicture()) {
+            continue;
+        }
+        EXPECT_TRUE(ball.PicturePath().endsWith(QStringLiteral("-%1.png").arg(expectedCounter[b])))
+            << ball.PicturePath().toStdString();
+        EXPECT_EQ(ReadAll(ball.PicturePath()), sources[b]);
+        const QString small = Tools::GetSmallImageFileNameFromBigImageFilename(ball.PicturePath());
+        EXPECT_EQ(Texture::LoadImageFile(small).Width(), 128);
+        named << QFileInfo(ball.PicturePath()).fileName() << QFileInfo(small).fileName();
+    }
+    // Nothing written but what the cage names.
+    named.sort();
+    EXPECT_EQ(phone->DataFiles("image-"), named);
+    EXPECT_TRUE(phone->StagedFiles().isEmpty());
 }
 
 TEST_F(CageFileTest, ThumbnailIsTheWholePictureSqueezedOnBlack) {
@@ -762,7 +865,7 @@ TEST_F(CageFileTest, StoppingTheImportHalfwayLeavesNoPictures) {
         EXPECT_TRUE(phone->DataFiles("image-").isEmpty());
     }
     // A job still on the worker cleans up after itself when it ends.
-    QThreadPool::globalInstance()->waitForDone();
+    GetWorkerPool(WorkerPool::Disk).waitForDone();
     EXPECT_FALSE(called);
     EXPECT_TRUE(phone->StagedFiles().isEmpty()) << phone->StagedFiles().join(" ").toStdString();
     EXPECT_TRUE(phone->DataFiles("image-").isEmpty())

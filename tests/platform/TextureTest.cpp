@@ -236,6 +236,43 @@ TEST(TextureTest, OnlyPngAndJpegWithinTheLimitsDecode) {
     }
 }
 
+// What decoding may hold, told by a file's start: nothing for what the loader refuses unread,
+// unknown for a start that ends before the header does, and for a picture at least its
+// decoded pixels twice over (the decoder's and ours) and the coefficients a JPEG holds.
+TEST(TextureTest, DecodeBytesCoverWhatDecodingHolds) {
+    constexpr qint64 kUnknown = -1;
+    constexpr qint64 kRefused = 0;
+    constexpr qint64 kDecodes = 1;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 expected;
+    } cases[] = {
+        {"svg", TestPictures::SvgShowing(QStringLiteral("file:///etc/hostname")), kRefused},
+        {"text", "hello world", kRefused},
+        {"45000 x 45000 progressive header", FlatJpeg(45000, 45000, true, false), kRefused},
+        {"8000 x 8000 progressive: 192 MB of coefficients", FlatJpeg(8000, 8000, true), kRefused},
+        {"png cut inside its header", RandomTexture(7, 3, 1).EncodeToPNG().left(20), kUnknown},
+        {"jpeg cut before its scan", FlatJpeg(64, 64, false).left(100), kUnknown},
+        {"png", RandomTexture(300, 200, 1).EncodeToPNG(), kDecodes},
+        {"4000 x 3000 progressive", FlatJpeg(4000, 3000, true), kDecodes},
+        {"20000 x 20000 colour", FlatJpeg(20000, 20000, false), kDecodes},
+    };
+    Texture::LoadLimits limits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 bytes = Texture::DecodeBytes(c.bytes, limits);
+        if (c.expected != kDecodes) {
+            EXPECT_EQ(bytes, c.expected);
+            continue;
+        }
+        const Texture loaded = Texture::LoadImage(c.bytes, limits);
+        ASSERT_FALSE(loaded.IsNull());
+        EXPECT_GE(bytes, 2 * 4 * qint64(loaded.Width()) * loaded.Height());
+        EXPECT_GE(bytes, PictureHeader::Read(c.bytes).CoefficientBufferBytes());
+    }
+}
+
 TEST(TextureTest, LoadsAFileByContent) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.jpg"));  // a PNG, despite the name

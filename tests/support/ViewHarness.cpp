@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "platform/AppWindow.h"
 #include "platform/BackKeyFilter.h"
 #include "platform/Fonts.h"
 #include "platform/FrameLoop.h"
@@ -81,6 +82,7 @@ bool ViewHarness::Start(const QString& firstScene) {
     }
     Screen::SetSize(window->width(), window->height());
     ScreenCapture::SetWindow(window);
+    services->Window().SetWindow(window);
     backKeys = std::make_unique<BackKeyFilter>();
     window->installEventFilter(backKeys.get());
     window->show();

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+
+#include "ViewHarness.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
+#include "core/DrumvoltaApp.h"
+#include "platform/AppWindow.h"
+#include "platform/Behaviour.h"
+#include "platform/SceneManager.h"
+#include "spin/InterfaceSpin.h"
+#include "spin/PresenterViewController.h"
+#include "tools/Tools.h"
+
+namespace {
+
+// F11 puts the window on the whole display and F11 or Esc puts it back where it was, as
+// large as it was; Esc leaves the view before it leaves the screen.
+TEST(PresenterKeys, F11AndEscEnterAndLeaveTheFullScreen) {
+    ViewHarness view;
+    UserCage::BallList list;
+    for (int i = 0; i < 6; ++i) {
+        list.append(std::make_shared<UserCageBall>(
+            QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
+            ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
+    }
+    ASSERT_TRUE(view.Services().CageStore().AddNewCage(std::make_shared<UserCage>(
+        QStringLiteral("Keys"), list, QString(), QStringLiteral("FFEB3B"))));
+    view.Services().App().SetLastSelectedCageIndex(0);
+    view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+    view.Services().Scenes().Register(QStringLiteral("CageList"), [] { return new Behaviour(); });
+    ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
+    QQuickWindow* window = view.Window();
+    window->setGeometry(40, 30, 450, 800);
+    view.Frames(2);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* spin = qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
+    ASSERT_NE(spin, nullptr);
+    const QRect phone = window->geometry();
+    const QRect display = window->screen()->geometry();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window, key);
+        view.Frames(1);
+    };
+    const auto windowIs = [&](const QRect& rect) {
+        for (int i = 0; i < 100 && window->geometry() != rect; ++i) {
+            QTest::qWait(20);
+            view.Frames(1);
+        }
+        return window->geometry() == rect;
+    };
+    const auto presenterView = [&] {
+        return qobject_cast<QQuickItem*>(view.Find(QStringLiteral("presenterView")));
+    };
+    EXPECT_EQ(presenterView(), nullptr);
+
+    for (const Qt::Key leave : {Qt::Key_F11, Qt::Key_Escape}) {
+        press(Qt::Key_F11);
+        EXPECT_TRUE(spin->Presenter()->IsActive());
+        EXPECT_TRUE(view.Services().Window().IsFullScreen());
+        EXPECT_TRUE(windowIs(display)) << "full screen: " << window->geometry().width() << "x"
+                                       << window->geometry().height();
+        const QQuickItem* shown = presenterView();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        // The content leaves the phone's shape: the view is as wide as the display.
+        EXPECT_NEAR(shown->mapRectToScene(QRectF(0, 0, shown->width(), 1)).width(),
+                    display.width(), 1.0);
+
+        press(leave);
+        EXPECT_FALSE(spin->Presenter()->IsActive());
+        EXPECT_FALSE(view.Services().Window().IsFullScreen());
+        EXPECT_TRUE(windowIs(phone)) << "back: " << window->geometry().x() << ","
+                                     << window->geometry().y() << " "
+                                     << window->geometry().width() << "x"
+                                     << window->geometry().height();
+        EXPECT_EQ(presenterView(), nullptr);
+        EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), QStringLiteral("Spin"));
+    }
+    press(Qt::Key_Escape);
+    view.Frames(2);
+    EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), QStringLiteral("CageList"));
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
+}  // namespace
