@@ -45,6 +45,9 @@ public:
     void SetCagePathToImport(const QString& value) { cagePathToImport = value; }
     FastCageType CurrentFastCageType() const { return currentFastCageType; }
     void SetCurrentFastCageType(FastCageType value) { currentFastCageType = value; }
+    // The next spin screen opens in the presenter view: a new game asked for from it.
+    bool SpinInPresenterView() const { return spinInPresenterView; }
+    void SetSpinInPresenterView(bool value) { spinInPresenterView = value; }
 
     Tools::SpinSpeed CageSpinSpeed() const { return cageSpinSpeed; }
     void SetCageSpinSpeed(Tools::SpinSpeed value);
@@ -109,4 +112,5 @@ private:
     QString cagePathToImport;
     QStringList pendingImports;
     FastCageType currentFastCageType = FastCageType::LinesCage;
+    bool spinInPresenterView = false;
 };

@@ -2,7 +2,7 @@ import QtQuick
 
 // A small vector icon drawn on a 24-unit grid and scaled to `size`: "back", "close", "add",
 // "minus", "check", "chevron", "play", "heart", "settings", "more", "drag", "trash", "lock",
-// "sound", "export". An unknown name draws nothing.
+// "sound", "export", "refill". An unknown name draws nothing.
 Item {
     id: root
 
@@ -28,6 +28,8 @@ Item {
                       + "M18.5 6.5 A7.5 7.5 0 0 1 18.5 17.5", fill: false },
         "export": { d: "M12 14.5 V4 M7.5 8.5 L12 4 L16.5 8.5 M5 12.5 V19.5 H19 V12.5", fill: false },
         "play": { d: "M8 4.8 L19.5 12 L8 19.2 Z", fill: true },
+        // An arrow coming round to its start: the drum filled again.
+        "refill": { d: "M19 12 A7 7 0 1 1 16.2 6.4 M17.2 2.8 L16.6 6.8 L12.6 6.2", fill: false },
         "heart": { d: "M12 20.5 C7.5 17 3 13.4 3 8.9 C3 6 5.2 3.8 7.9 3.8 C9.6 3.8 11.1 4.7 12 6.1 "
                       + "C12.9 4.7 14.4 3.8 16.1 3.8 C18.8 3.8 21 6 21 8.9 C21 13.4 16.5 17 12 20.5 Z",
                    fill: true },

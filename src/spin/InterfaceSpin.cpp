@@ -660,6 +660,7 @@ void InterfaceSpin::OnButtonStartStop() {
 
 void InterfaceSpin::OnButtonRefill() {
     if (allBallsDrawn) {
+        presenterViewController->KeepForTheNextVisit();
         PelmoraApp::LoadAppScene(Scenes::SPIN);
     }
 }
@@ -695,6 +696,12 @@ void InterfaceSpin::OnKeyHistory() {
         overlaySpinMenuController->OnShowResults();
     } else {
         OnShowPreviousResults();
+    }
+}
+
+void InterfaceSpin::OnKeyRefill() {
+    if (!keysHelpVisible && !historyVisible && !IsDrumCovered()) {
+        OnButtonRefill();
     }
 }
 

@@ -127,16 +127,18 @@ public:
     Q_INVOKABLE void ClickShare();
     Q_INVOKABLE void OnButtonMenu();
     // Once every ball is drawn: a new visit of the same cage, with every ball back in the
-    // drum and an empty history.
+    // drum and an empty history; asked for in the presenter view, it opens in the view.
     Q_INVOKABLE void OnButtonRefill();
     // The keyboard. Each key acts on the topmost thing shown: Space and Enter confirm an open
     // list (the keys, the history) and otherwise stop the drum or spin it again; H shows and
-    // hides the history; S shakes; "?" shows and hides the keys. Keys meant for the drum do
-    // nothing while the menu, a chooser or a pop-up is open. Esc is the back key; in the
-    // presenter view it leaves the view first. F11 enters and leaves the presenter view.
+    // hides the history; S shakes; N starts a new game once every ball is drawn; "?" shows and
+    // hides the keys. Keys meant for the drum do nothing while the menu, a chooser or a pop-up
+    // is open. Esc is the back key; in the presenter view it leaves the view first. F11 enters
+    // and leaves the presenter view.
     Q_INVOKABLE void OnKeyStartStop();
     Q_INVOKABLE void OnKeyShake();
     Q_INVOKABLE void OnKeyHistory();
+    Q_INVOKABLE void OnKeyRefill();
     Q_INVOKABLE void OnKeyHelp();
     Q_INVOKABLE void OnKeyPresenter();
     Q_INVOKABLE void CloseKeysHelp();

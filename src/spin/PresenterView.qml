@@ -286,6 +286,84 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }
+    Column {
+        // Under the empty drum once every ball is drawn: the end of the game and, with the
+        // button or N, the next one, which opens in this view too.
+        id: gameOver
+        objectName: "presenterGameOver"
+        x: presenter.margin
+        width: presenter.drumWidth - 2 * presenter.margin
+        y: presenter.height - height - 7 * presenter.u
+        spacing: 2.4 * presenter.u
+        visible: presenter.controller.allBallsDrawn
+
+        Text {
+            objectName: "presenterAllBallsDrawn"
+            width: parent.width
+            text: Texts.get("SpinAllBallsDrawn", Texts.revision)
+            textFormat: Text.PlainText
+            color: presenter.ink
+            font.family: Theme.titleFamily
+            font.pixelSize: 4.6 * presenter.u
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        PrimaryButton {
+            id: refill
+            objectName: "presenterRefill"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, gameOver.width)
+            topInset: 0
+            bottomInset: 0
+            topPadding: 2.4 * presenter.u
+            bottomPadding: 2.4 * presenter.u
+            leftPadding: 3 * presenter.u
+            rightPadding: 3 * presenter.u
+            spacing: 0.35 * font.pixelSize
+            iconName: "refill"
+            iconSize: 1.2 * font.pixelSize
+            // As large as the column lets the longest language be, never cut.
+            font.pixelSize: Math.min(4 * presenter.u,
+                (gameOver.width - leftPadding - rightPadding)
+                / (refillMetrics.advanceWidth / refillMetrics.font.pixelSize + 1.55))
+            fillColor: "#ffffff"
+            inkColor: presenter.controller.backgroundColor
+            text: Texts.get("SpinRefill", Texts.revision)
+            onClicked: presenter.controller.OnButtonRefill()
+
+            TextMetrics {
+                id: refillMetrics
+                font.family: refill.font.family
+                font.weight: refill.font.weight
+                font.pixelSize: 100
+                text: refill.text
+            }
+        }
+
+        Rectangle {
+            // Its key, for a caller at the keyboard.
+            objectName: "presenterRefillKey"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(height, refillKey.implicitWidth + 2 * presenter.u)
+            height: refillKey.implicitHeight + presenter.u
+            radius: 0.8 * presenter.u
+            color: Qt.rgba(0, 0, 0, 0.10)
+            border.width: Math.max(1, 0.2 * presenter.u)
+            border.color: Qt.rgba(presenter.ink.r, presenter.ink.g, presenter.ink.b, 0.35)
+
+            Text {
+                id: refillKey
+                anchors.centerIn: parent
+                text: "N"
+                textFormat: Text.PlainText
+                color: presenter.softInk
+                font.pixelSize: 2.4 * presenter.u
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
     Text {
         objectName: "presenterLeaveHint"
         x: presenter.margin

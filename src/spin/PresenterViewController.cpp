@@ -2,7 +2,10 @@
 
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
+#include "core/DrumvoltaApp.h"
+#include "core/Scenes.h"
 #include "platform/AppWindow.h"
+#include "platform/SceneManager.h"
 #include "spin/BingoBoardModel.h"
 #include "spin/InterfaceSpin.h"
 #include "spin/ResultItem.h"
@@ -16,11 +19,31 @@ PresenterViewController::PresenterViewController(InterfaceSpin* spin)
     }
     // The ball opens before it joins the history.
     connect(spin, &InterfaceSpin::resultChanged, this, [this] { SetHasResult(true); });
+    if (SceneManager* scenes = SceneManager::Instance()) {
+        connect(scenes, &SceneManager::sceneAboutToChange, this,
+                [this](const QString&, const QString& to) { nextScene = to; });
+    }
+    // Taken at once, so that the new visit's first frame already shows the view.
+    if (DrumvoltaApp* app = DrumvoltaApp::Instance(); app && app->SpinInPresenterView()) {
+        app->SetSpinInPresenterView(false);
+        Enter();
+    }
 }
 
 PresenterViewController::~PresenterViewController() {
+    // The window stays full screen only for the new visit that takes the view over; it keeps
+    // the place and size it had before the view, to go back to when the view ends.
+    DrumvoltaApp* app = DrumvoltaApp::Instance();
+    if (active && keepForTheNextVisit && nextScene == Scenes::SPIN && app) {
+        app->SetSpinInPresenterView(true);
+        return;
+    }
     // The window never stays full screen behind another screen.
     Leave();
+}
+
+void PresenterViewController::KeepForTheNextVisit() {
+    keepForTheNextVisit = active;
 }
 
 void PresenterViewController::SetCage(const std::shared_ptr<UserCage>& cage) {
@@ -65,6 +88,7 @@ void PresenterViewController::Leave() {
         return;
     }
     active = false;
+    keepForTheNextVisit = false;
     if (AppWindow* window = AppWindow::Instance()) {
         window->LeaveFullScreen();
     }

@@ -17,7 +17,8 @@ class UserCage;
 // The spin screen for a room: the whole display, with the drum on one side and, on the
 // other, the drawn result large, the results so far as a strip of balls and, for a cage of
 // numbers, the bingo board. The window goes full screen while it shows and returns to its
-// own place and size when it ends, also when the screen is left.
+// own place and size when it ends, also when the screen is left. A new game asked for in the
+// view goes on in it: the next visit opens in the view, on the window still full screen.
 class PresenterViewController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,6 +39,9 @@ public:
     Q_INVOKABLE void Toggle();
     void Enter();
     void Leave();
+    // A new visit of the spin screen has been asked for: while the view shows, it carries over
+    // to that visit, when the spin screen is what replaces this one.
+    void KeepForTheNextVisit();
 
     bool IsActive() const { return active; }
     BingoBoardModel* Board() const { return board; }
@@ -57,4 +61,7 @@ private:
     BingoBoardModel* board = nullptr;
     bool active = false;
     bool hasResult = false;
+    bool keepForTheNextVisit = false;
+    // The scene that replaces this screen, once the change has begun.
+    QString nextScene;
 };

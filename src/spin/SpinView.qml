@@ -63,6 +63,10 @@ Item {
         onActivated: root.controller.OnKeyHistory()
     }
     Shortcut {
+        sequence: "N"
+        onActivated: root.controller.OnKeyRefill()
+    }
+    Shortcut {
         sequence: "?"
         onActivated: root.controller.OnKeyHelp()
     }
@@ -708,6 +712,8 @@ Item {
                     { cap: false, text: Texts.get("SpinKeyShake", Texts.revision) },
                     { cap: true, text: "H" },
                     { cap: false, text: Texts.get("SpinKeyHistory", Texts.revision) },
+                    { cap: true, text: "N" },
+                    { cap: false, text: Texts.get("SpinKeyRefill", Texts.revision) },
                     { cap: true, text: "F11" },
                     { cap: false, text: Texts.get("SpinKeyPresenter", Texts.revision) },
                     { cap: true, text: "Esc" },

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+
+#include "ViewHarness.h"
+#include "cages/UserCage.h"
+#include "cages/UserCageBall.h"
+#include "cages/UserCageManager.h"
+#include "core/DrumvoltaApp.h"
+#include "platform/AppWindow.h"
+#include "platform/Behaviour.h"
+#include "platform/SceneManager.h"
+#include "spin/BingoBoardModel.h"
+#include "spin/InterfaceSpin.h"
+#include "spin/PresenterViewController.h"
+#include "tools/Tools.h"
+
+namespace {
+
+// A caller's new game in the presenter view, in the app's window under a display: the end of
+// a visit, the refill from the view, and the next visit on the same full screen.
+class PresenterNewGameView : public ::testing::Test {
+protected:
+    // A fast numbers cage of `balls` balls and the spin screen on it, in a phone-shaped
+    // window of its own place and size.
+    void Open(int balls) {
+        UserCage::BallList list;
+        for (int i = 0; i < balls; ++i) {
+            list.append(std::make_shared<UserCageBall>(
+                QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
+                ResultTextAlignment::Id::Middle, 1, QStringLiteral("212121")));
+        }
+        UserCageManager& store = view.Services().CageStore();
+        ASSERT_TRUE(store.AddNewCage(std::make_shared<UserCage>(
+            QStringLiteral("Bingo night"), list, QString(), QStringLiteral("FFC107"))));
+        view.Services().App().SetLastSelectedCageIndex(store.GetNumCages() - 1);
+        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+        view.Services().App().SetCageSpinSpeed(Tools::SpinSpeed::Fast);
+        view.Services().Scenes().Register(QStringLiteral("CageList"), [] { return new Behaviour(); });
+        ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
+        view.Window()->setGeometry(40, 30, 450, 800);
+        ASSERT_TRUE(WindowIs(QRect(40, 30, 450, 800)));
+        ASSERT_NE(Spin(), nullptr);
+    }
+    InterfaceSpin* Spin() {
+        return qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
+    }
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 3600) {
+        for (int i = 0; i < maxFrames && !condition(); ++i) {
+            view.Frames(1);
+        }
+        return condition();
+    }
+    // The window manager moves the window in its own time.
+    bool WindowIs(const QRect& rect) {
+        for (int i = 0; i < 100 && view.Window()->geometry() != rect; ++i) {
+            QTest::qWait(20);
+            view.Frames(1);
+        }
+        return view.Window()->geometry() == rect;
+    }
+    // Every ball of the drum, each one shown before the next spin.
+    bool DrawAll() {
+        while (!Spin()->AllBallsDrawn()) {
+            if (!FramesUntil([this] { return Spin()->GetCageState() == InterfaceSpin::SPINNING; })) {
+                return false;
+            }
+            Spin()->OnButtonStartStop();
+            if (!FramesUntil([this] {
+                    return Spin()->GetCageState() == InterfaceSpin::STOPPED &&
+                           !Spin()->IsResultPending();
+                })) {
+                return false;
+            }
+            if (!Spin()->AllBallsDrawn()) {
+                view.Frames(1);
+                Spin()->OnButtonStartStop();
+            }
+        }
+        return true;
+    }
+    // The views' animations run on the wall clock.
+    void Settle(int milliseconds = 900) {
+        QTest::qWait(milliseconds);
+        view.Frames(2);
+    }
+    QQuickItem* Item(const char* name) const {
+        return qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
+    }
+    bool Visible(const char* name) const {
+        const QQuickItem* item = Item(name);
+        return item && item->isVisible();
+    }
+    static QRectF InWindow(const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    ViewHarness view;
+};
+
+// All drawn, the view offers the new game; taken from the view, the new visit opens in the
+// view on the window still full screen, with the board and the strip empty and the five
+// balls back in the drum. Leaving the view then gives the window its phone's place and size
+// of before the first visit's view, not the display's.
+TEST_F(PresenterNewGameView, ANewGameGoesOnInTheViewAndLeavingItRestoresThePhone) {
+    Open(5);
+    QQuickWindow* window = view.Window();
+    const QRect phone = window->geometry();
+    const QRect display = window->screen()->geometry();
+    AppWindow& appWindow = view.Services().Window();
+
+    Spin()->OnKeyPresenter();
+    ASSERT_TRUE(WindowIs(display));
+    EXPECT_FALSE(Visible("presenterRefill"));
+    ASSERT_TRUE(DrawAll());
+    Settle();
+    EXPECT_TRUE(Visible("presenterAllBallsDrawn"));
+    ASSERT_TRUE(Visible("presenterRefill"));
+    // The phone's own button stays hidden behind the view.
+    EXPECT_FALSE(Visible("buttonRefill"));
+    EXPECT_EQ(Spin()->Presenter()->Board()->LitCount(), 5);
+    view.SaveShot(QStringLiteral("spin-presenter-all-drawn-display"));
+
+    const QPointer<InterfaceSpin> old = Spin();
+    ASSERT_TRUE(view.Click(QStringLiteral("presenterRefill")));
+    ASSERT_TRUE(FramesUntil([&] { return old.isNull() && Spin(); }, 120));
+    InterfaceSpin* fresh = Spin();
+    EXPECT_EQ(view.Services().Scenes().ActiveSceneName(), QStringLiteral("Spin"));
+    EXPECT_TRUE(fresh->Presenter()->IsActive());
+    EXPECT_TRUE(appWindow.IsFullScreen());
+    EXPECT_EQ(appWindow.SavedGeometry(), phone);
+    ASSERT_TRUE(FramesUntil([&] { return fresh->GetCageState() == InterfaceSpin::SPINNING; }));
+    EXPECT_TRUE(WindowIs(display));
+    EXPECT_TRUE(Visible("presenterView"));
+    EXPECT_FALSE(Visible("presenterAllBallsDrawn"));
+    EXPECT_FALSE(Visible("presenterRefill"));
+    EXPECT_EQ(fresh->BallsLeft(), 5);
+    EXPECT_EQ(fresh->BallsDrawn(), 0);
+    EXPECT_EQ(fresh->Presenter()->Board()->Count(), 5);
+    EXPECT_EQ(fresh->Presenter()->Board()->LitCount(), 0);
+    EXPECT_FALSE(fresh->Presenter()->HasResult());
+    const QQuickItem* strip = Item("presenterStrip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->property("count").toInt(), 0);
+
+    fresh->OnKeyPresenter();
+    EXPECT_FALSE(appWindow.IsFullScreen());
+    EXPECT_TRUE(WindowIs(phone)) << "back: " << window->geometry().x() << ","
+                                 << window->geometry().y() << " " << window->geometry().width()
+                                 << "x" << window->geometry().height();
+    EXPECT_FALSE(Visible("presenterView"));
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
+// At the sizes of a projector and a laptop the end of the game reads across the room: the
+// button is large, inside the screen and clear of the board, the drawn ball and the strip.
+TEST_F(PresenterNewGameView, TheNewGameButtonFitsTheScreen) {
+    Open(75);
+    Spin()->Presenter()->Enter();
+    ASSERT_TRUE(DrawAll());
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1920, 1080}, {1280, 720}};
+    for (const auto [width, height] : sizes) {
+        QQuickWindow* window = view.Window();
+        window->resize(width, height);
+        FramesUntil([&] { return window->width() == width && window->height() == height; }, 200);
+        Settle();
+        const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+        view.SaveShot(QStringLiteral("spin-presenter-all-drawn-") + size);
+        ASSERT_TRUE(Visible("presenterRefill")) << qPrintable(size);
+        const QRectF button = InWindow(Item("presenterRefill"));
+        EXPECT_TRUE(QRectF(0, 0, width, height).contains(button)) << qPrintable(size);
+        EXPECT_GE(button.height(), 0.07 * height) << qPrintable(size);
+        for (const char* other : {"bingoBoard", "presenterResult", "presenterStrip"}) {
+            EXPECT_FALSE(button.intersects(InWindow(Item(other))))
+                << qPrintable(size) << ": over " << other;
+        }
+    }
+    EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
+}
+
+}  // namespace
