@@ -68,9 +68,8 @@ Item {
             spacing: 3 * presenter.u
 
             Text {
-                text: presenter.controller.allBallsDrawn
-                    ? Texts.get("SpinAllBallsDrawn", Texts.revision)
-                    : presenter.controller.ballsLeftText
+                // The end of the game shows large under the drum.
+                text: presenter.controller.ballsLeftText
                 textFormat: Text.PlainText
                 color: presenter.softInk
                 font.pixelSize: 3.6 * presenter.u
@@ -286,28 +285,38 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }
+    Text {
+        // Over the empty drum once every ball is drawn, level with the cage's name: the end of
+        // the game, as large as the room above the drum lets it be in any language.
+        objectName: "presenterAllBallsDrawn"
+        x: presenter.margin
+        y: presenter.margin
+        width: presenter.drumWidth - 2 * presenter.margin
+        height: 14 * presenter.u
+        visible: presenter.controller.allBallsDrawn
+        text: Texts.get("SpinAllBallsDrawn", Texts.revision)
+        textFormat: Text.PlainText
+        color: presenter.ink
+        font.family: Theme.titleFamily
+        font.pixelSize: 5 * presenter.u
+        fontSizeMode: Text.Fit
+        minimumPixelSize: Math.max(6, 2.4 * presenter.u)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignTop
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+    }
+
     Column {
-        // Under the empty drum once every ball is drawn: the end of the game and, with the
-        // button or N, the next one, which opens in this view too.
+        // Under the empty drum then: the next game, with the button or N; it opens in this
+        // view too.
         id: gameOver
         objectName: "presenterGameOver"
         x: presenter.margin
         width: presenter.drumWidth - 2 * presenter.margin
-        y: presenter.height - height - 7 * presenter.u
-        spacing: 2.4 * presenter.u
+        y: presenter.height - height - 6.6 * presenter.u
+        spacing: 1.6 * presenter.u
         visible: presenter.controller.allBallsDrawn
-
-        Text {
-            objectName: "presenterAllBallsDrawn"
-            width: parent.width
-            text: Texts.get("SpinAllBallsDrawn", Texts.revision)
-            textFormat: Text.PlainText
-            color: presenter.ink
-            font.family: Theme.titleFamily
-            font.pixelSize: 4.6 * presenter.u
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
 
         PrimaryButton {
             id: refill
@@ -318,18 +327,16 @@ Item {
             bottomInset: 0
             topPadding: 2.4 * presenter.u
             bottomPadding: 2.4 * presenter.u
-            leftPadding: 3 * presenter.u
-            rightPadding: 3 * presenter.u
-            spacing: 0.35 * font.pixelSize
-            iconName: "refill"
-            iconSize: 1.2 * font.pixelSize
-            // As large as the column lets the longest language be, never cut.
+            leftPadding: 2.4 * presenter.u
+            rightPadding: 2.4 * presenter.u
+            // As large as the column lets the text be in any language, never cut; a little
+            // room is left for the hinting of the smaller size.
             font.pixelSize: Math.min(4 * presenter.u,
-                (gameOver.width - leftPadding - rightPadding)
-                / (refillMetrics.advanceWidth / refillMetrics.font.pixelSize + 1.55))
+                0.96 * (gameOver.width - leftPadding - rightPadding)
+                * refillMetrics.font.pixelSize / refillMetrics.advanceWidth)
             fillColor: "#ffffff"
             inkColor: presenter.controller.backgroundColor
-            text: Texts.get("SpinRefill", Texts.revision)
+            text: Texts.get("SpinNewGame", Texts.revision)
             onClicked: presenter.controller.OnButtonRefill()
 
             TextMetrics {

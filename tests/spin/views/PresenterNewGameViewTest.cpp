@@ -18,6 +18,8 @@
 #include "spin/BingoBoardModel.h"
 #include "spin/InterfaceSpin.h"
 #include "spin/PresenterViewController.h"
+#include "text/PelmoraLanguageTools.h"
+#include "text/TextProvider.h"
 #include "tools/Tools.h"
 
 namespace {
@@ -157,9 +159,10 @@ TEST_F(PresenterNewGameView, ANewGameGoesOnInTheViewAndLeavingItRestoresThePhone
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
 }
 
-// At the sizes of a projector and a laptop the end of the game reads across the room: the
-// button is large, inside the screen and clear of the board, the drawn ball and the strip.
-TEST_F(PresenterNewGameView, TheNewGameButtonFitsTheScreen) {
+// At the sizes of a projector and a laptop the end of the game reads across the room in every
+// language: the button is large, its text whole, and it stays inside the screen and clear of
+// the board, the drawn ball and the strip.
+TEST_F(PresenterNewGameView, TheNewGameButtonFitsTheScreenInEveryLanguage) {
     Open(75);
     Spin()->Presenter()->Enter();
     ASSERT_TRUE(DrawAll());
@@ -167,20 +170,48 @@ TEST_F(PresenterNewGameView, TheNewGameButtonFitsTheScreen) {
         int width;
         int height;
     } sizes[] = {{1920, 1080}, {1280, 720}};
+    const PelmoraLanguage languages[] = {
+        PelmoraLanguage::English, PelmoraLanguage::Spanish,  PelmoraLanguage::French,
+        PelmoraLanguage::Italian, PelmoraLanguage::Portuguese, PelmoraLanguage::Japanese,
+        PelmoraLanguage::German,  PelmoraLanguage::Polish,   PelmoraLanguage::Russian,
+        PelmoraLanguage::Catalan};
     for (const auto [width, height] : sizes) {
         QQuickWindow* window = view.Window();
         window->resize(width, height);
         FramesUntil([&] { return window->width() == width && window->height() == height; }, 200);
-        Settle();
-        const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
-        view.SaveShot(QStringLiteral("spin-presenter-all-drawn-") + size);
-        ASSERT_TRUE(Visible("presenterRefill")) << qPrintable(size);
-        const QRectF button = InWindow(Item("presenterRefill"));
-        EXPECT_TRUE(QRectF(0, 0, width, height).contains(button)) << qPrintable(size);
-        EXPECT_GE(button.height(), 0.07 * height) << qPrintable(size);
-        for (const char* other : {"bingoBoard", "presenterResult", "presenterStrip"}) {
-            EXPECT_FALSE(button.intersects(InWindow(Item(other))))
-                << qPrintable(size) << ": over " << other;
+        for (const PelmoraLanguage language : languages) {
+            view.Services().App().SetLanguage(language);
+            Settle(language == PelmoraLanguage::English ? 900 : 50);
+            const QString where = QStringLiteral("%1x%2 %3")
+                                      .arg(width)
+                                      .arg(height)
+                                      .arg(PelmoraLanguageTools::GetLanguageTag(language));
+            if (language == PelmoraLanguage::English) {
+                view.SaveShot(QStringLiteral("spin-presenter-all-drawn-%1x%2").arg(width).arg(height));
+            }
+            ASSERT_TRUE(Visible("presenterRefill")) << qPrintable(where);
+            const QQuickItem* button = Item("presenterRefill");
+            const QString text = TextProvider::GetText(QStringLiteral("SpinNewGame"));
+            const QQuickItem* label = nullptr;
+            for (const QQuickItem* child : button->findChildren<QQuickItem*>()) {
+                if (child->property("text").toString() == text && child->isVisible()) {
+                    label = child;
+                }
+            }
+            ASSERT_NE(label, nullptr) << qPrintable(where);
+            EXPECT_FALSE(label->property("truncated").toBool()) << qPrintable(where);
+            const QQuickItem* heading = Item("presenterAllBallsDrawn");
+            ASSERT_TRUE(heading->isVisible()) << qPrintable(where);
+            EXPECT_FALSE(heading->property("truncated").toBool()) << qPrintable(where);
+            const QRectF area = InWindow(button);
+            EXPECT_TRUE(QRectF(0, 0, width, height).contains(area)) << qPrintable(where);
+            EXPECT_GE(area.height(), 0.07 * height) << qPrintable(where);
+            EXPECT_GE(InWindow(label).height(), 0.04 * height) << qPrintable(where);
+            for (const char* other : {"bingoBoard", "presenterResult", "presenterStrip",
+                                      "presenterLeaveHint"}) {
+                EXPECT_FALSE(InWindow(Item("presenterGameOver")).intersects(InWindow(Item(other))))
+                    << qPrintable(where) << ": over " << other;
+            }
         }
     }
     EXPECT_TRUE(view.Warnings().isEmpty()) << qPrintable(view.Warnings().join(QLatin1Char('\n')));
