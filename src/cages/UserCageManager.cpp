@@ -462,17 +462,14 @@ bool UserCageManager::Delete(int cageIndex) {
     const int last = GetNumCages() - 1;
     OrderList order = cageOrder;
     {
-        // Each later cage moves down with one step of the store: its keys are renamed as
-        // they are, and the first move replaces the deleted cage's keys.
+        // Every later cage moves down a slot in one step of the store, its keys renamed as
+        // they are, over the deleted cage's keys; the last slot is left empty.
         PreferenceStore::Transaction transaction(*preferences);
-        if (cageIndex == last) {
-            preferences->RemovePrefix(CagePrefix(last));
+        QStringList prefixes;
+        for (int slot = cageIndex; slot <= last; ++slot) {
+            prefixes.append(CagePrefix(slot));
         }
-        for (int slot = cageIndex; slot < last; ++slot) {
-            if (!preferences->MovePrefix(CagePrefix(slot + 1), CagePrefix(slot))) {
-                break;
-            }
-        }
+        preferences->ShiftPrefixesDown(prefixes);
         order.DeleteItem(cageIndex, ROUTE_ORDER);
         if (!transaction.Commit()) {
             qCWarning(lcCages) << "deleting cage" << cageIndex << "failed; the store is unchanged";

@@ -159,9 +159,8 @@ Item {
             anchors.bottom: parent.bottom
             width: 40
 
-            Icon {
+            GripLines {
                 anchors.centerIn: parent
-                name: "drag"
                 size: 22
                 color: Theme.textSecondary
             }

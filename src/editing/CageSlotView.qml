@@ -175,9 +175,8 @@ Item {
             width: Theme.touchSize
             visible: root.slot.dragHandlerVisible
 
-            Icon {
+            GripLines {
                 anchors.centerIn: parent
-                name: "drag"
                 color: Theme.textSecondary
             }
 

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -202,6 +205,9 @@ struct PreferenceStore::Impl {
         rollback.Finalize();
         groupRead.Finalize();
         groupReadDb = nullptr;
+        shiftRead.Finalize();
+        shiftUpdate.Finalize();
+        shiftType.Finalize();
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -333,6 +339,12 @@ struct PreferenceStore::Impl {
                 return fail((rc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : rc,
                             QStringLiteral("unexpected table layout"));
             }
+        }
+
+        rc = sqlite3_create_function_v2(db, "moved_value", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                        this, &Impl::MovedValue, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot register a function"));
         }
 
         rc = LoadMirror(error);
@@ -520,6 +532,10 @@ struct PreferenceStore::Impl {
             qCWarning(lcStore) << "ignored" << skipped << "rows of unknown type under" << group;
         }
         mirror.AddGroup(group, std::move(entries));
+        if (txOpen) {
+            // Read with the transaction's own changes, which a rollback takes back.
+            undo.push_back({group, std::nullopt, true});
+        }
         return true;
     }
 
@@ -552,57 +568,73 @@ struct PreferenceStore::Impl {
         }
     }
 
-    // Deletes every key under `to` and gives every key under `from` the prefix `to` instead;
-    // with a null `to`, deletes every key under `from`. A few range statements in one
-    // transaction, whatever the number of keys.
-    bool MoveRange(PreferenceStore& store, const QString& from, const QString& to) {
-        const bool removing = to.isNull();
+    // Refuses a change of several keys at once that cannot reach the file.
+    bool CanChangeRanges(const QString& what) {
         if (depth > 0 && txFailed) {
-            qCDebug(lcStore) << "move of" << from << "refused: the transaction already failed";
+            qCDebug(lcStore) << "move of" << what << "refused: the transaction already failed";
             return false;
         }
         if (!db) {
-            qCWarning(lcStore) << "move of" << from << "failed: the store is closed";
+            qCWarning(lcStore) << "move of" << what << "failed: the store is closed";
             return false;
         }
         if (readOnly) {
-            qCDebug(lcStore) << "move of" << from << "refused: the store is read-only";
+            qCDebug(lcStore) << "move of" << what << "refused: the store is read-only";
             if (depth > 0) {
                 txFailed = true;
             }
             Report(Failure::ReadOnly);
             return false;
         }
-        const QString fromEnd = StoreMirror::PrefixEnd(from);
-        const QString toEnd = removing ? QString() : StoreMirror::PrefixEnd(to);
-        if (fromEnd.isEmpty() || (!removing && toEnd.isEmpty())) {
-            qCWarning(lcStore) << "cannot move the keys under" << from;
-            return false;
-        }
+        return true;
+    }
 
+    // What the mirror needs to follow a move of the keys under `from` to `to` (a null `to`:
+    // a removal), found before the file changes.
+    struct MovePlan {
+        QString from;
+        QString to;
+        QString fromEnd;
+        QString toEnd;
+        QStringList containing;  // groups a prefix reaches into, read in
+        QStringList under;       // groups under `from`
+    };
+
+    std::optional<MovePlan> PlanMove(const QString& from, const QString& to) {
+        MovePlan plan{from, to, StoreMirror::PrefixEnd(from),
+                      to.isNull() ? QString() : StoreMirror::PrefixEnd(to), {}, {}};
+        const bool removing = to.isNull();
+        if (plan.fromEnd.isEmpty() || (!removing && plan.toEnd.isEmpty())) {
+            qCWarning(lcStore) << "cannot move the keys under" << from;
+            return std::nullopt;
+        }
         // A group that a prefix reaches into takes its changes key by key, so it is read in;
         // a group under `from` keeps its keys together when the move lands it on a group
         // again, and is otherwise read in too.
-        QStringList containing;
         for (const QString& prefix : {from, to}) {
             const QString group = prefix.isNull() ? QString() : mirror.GroupOf(prefix);
             if (!group.isNull() && group.size() < prefix.size()) {
                 if (!mirror.IsLoaded(group) && !LoadGroup(group)) {
-                    return false;
+                    return std::nullopt;
                 }
-                containing.append(group);
+                plan.containing.append(group);
             }
         }
-        QStringList under;
         if (mirror.HasGroups()) {
             int skipped = 0;
-            const int rc = ScanRange(from, fromEnd, [](QString, Value) {},
-                                     [&under](const QString& group) { under.append(group); },
+            QStringList& under = plan.under;
+            // A group that holds `from` is one the prefix reaches into, not one under it.
+            const int rc = ScanRange(from, plan.fromEnd, [](QString, Value) {},
+                                     [&under, &from](const QString& group) {
+                                         if (group.startsWith(from)) {
+                                             under.append(group);
+                                         }
+                                     },
                                      &skipped);
             if (rc != SQLITE_DONE) {
                 qCWarning(lcStore) << "cannot read the keys under" << from << ":"
                                    << SqliteError(db, rc);
-                return false;
+                return std::nullopt;
             }
             for (const QString& group : mirror.LoadedGroupsUnder(from)) {
                 if (!under.contains(group)) {
@@ -610,62 +642,419 @@ struct PreferenceStore::Impl {
                 }
             }
         }
-        const auto landing = [&](const QString& group) { return to + group.mid(from.size()); };
-        const auto keepsTogether = [&](const QString& group) {
-            return !removing && mirror.GroupOf(landing(group)) == landing(group);
-        };
-        for (const QString& group : std::as_const(under)) {
-            if (!removing && !keepsTogether(group) && !mirror.IsLoaded(group) &&
+        for (const QString& group : std::as_const(plan.under)) {
+            if (!removing && !KeepsTogether(plan, group) && !mirror.IsLoaded(group) &&
                 !LoadGroup(group)) {
-                return false;
+                return std::nullopt;
             }
+        }
+        return plan;
+    }
+
+    static QString Landing(const MovePlan& plan, const QString& group) {
+        return plan.to + group.mid(plan.from.size());
+    }
+    bool KeepsTogether(const MovePlan& plan, const QString& group) const {
+        return !plan.to.isNull() && mirror.GroupOf(Landing(plan, group)) == Landing(plan, group);
+    }
+
+    // Runs one statement over a range of keys; answers the step's result code.
+    int RunRangeStatement(const char* sql, const QString& a, const QString& b,
+                          const QString& c = QString(), int d = 0) {
+        Statement statement;
+        int rc = statement.Prepare(db, sql);
+        if (rc == SQLITE_OK) {
+            BindText(statement.get(), 1, a);
+            BindText(statement.get(), 2, b);
+            if (!c.isNull()) {
+                BindText(statement.get(), 3, c);
+                sqlite3_bind_int(statement.get(), 4, d);
+            }
+            rc = statement.Run();
+        }
+        return rc;
+    }
+
+    // Rolls the group back after a statement of a move failed.
+    bool FailMove(const QString& what, int rc) {
+        const Failure failure = Classify(rc, db, filePath);
+        qCWarning(lcStore) << "move of the keys under" << what
+                           << "failed, transaction rolled back:" << SqliteError(db, rc);
+        RollBackAll();
+        Report(failure);
+        return false;
+    }
+
+    // Deletes every key under `to` and gives every key under `from` the prefix `to` instead;
+    // with a null `to`, deletes every key under `from`. A few range statements in one
+    // transaction, whatever the number of keys.
+    bool MoveRange(PreferenceStore& store, const QString& from, const QString& to) {
+        const bool removing = to.isNull();
+        if (!CanChangeRanges(from)) {
+            return false;
+        }
+        const std::optional<MovePlan> plan = PlanMove(from, to);
+        if (!plan) {
+            return false;
         }
 
         PreferenceStore::Transaction transaction(store);
         if (!txOpen) {
             return false;
         }
-        const auto run = [this](const char* sql, const QString& a, const QString& b,
-                                const QString& c, int d) {
-            Statement statement;
-            int rc = statement.Prepare(db, sql);
-            if (rc == SQLITE_OK) {
-                BindText(statement.get(), 1, a);
-                BindText(statement.get(), 2, b);
-                if (!c.isNull()) {
-                    BindText(statement.get(), 3, c);
-                    sqlite3_bind_int(statement.get(), 4, d);
-                }
-                rc = statement.Run();
-            }
-            return rc;
-        };
-        int rc = run("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", removing ? from : to,
-                     removing ? fromEnd : toEnd, QString(), 0);
+        int rc = RunRangeStatement("DELETE FROM prefs WHERE key >= ?1 AND key < ?2",
+                                   removing ? from : to, removing ? plan->fromEnd : plan->toEnd);
         if (rc == SQLITE_DONE && !removing) {
             // A copy under the new prefix, then the old range deleted: SQLite moves each row
             // of an UPDATE of the key on its own, which is slower by a fifth for a cage.
             // substr counts characters, as length() does.
             const int skip = static_cast<int>(from.toUcs4().size()) + 1;
-            rc = run("INSERT INTO prefs (key, type, value) SELECT ?3 || substr(key, ?4), type, "
-                     "value FROM prefs WHERE key >= ?1 AND key < ?2 ORDER BY key",
-                     from, fromEnd, to, skip);
+            rc = RunRangeStatement(
+                "INSERT INTO prefs (key, type, value) SELECT ?3 || substr(key, ?4), type, "
+                "value FROM prefs WHERE key >= ?1 AND key < ?2 ORDER BY key",
+                from, plan->fromEnd, to, skip);
             if (rc == SQLITE_DONE) {
-                rc = run("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", from, fromEnd,
-                         QString(), 0);
+                rc = RunRangeStatement("DELETE FROM prefs WHERE key >= ?1 AND key < ?2", from,
+                                       plan->fromEnd);
             }
         }
         if (rc != SQLITE_DONE) {
-            const Failure failure = Classify(rc, db, filePath);
-            qCWarning(lcStore) << "move of the keys under" << from
-                               << "failed, transaction rolled back:" << SqliteError(db, rc);
-            RollBackAll();
-            Report(failure);
+            return FailMove(from, rc);
+        }
+        FollowMove(*plan);
+        return transaction.Commit();
+    }
+
+    // The rows of one range as read from the file: each key without the range's prefix and
+    // its value exactly as stored, bytes kept in one buffer.
+    struct StoredRows {
+        struct Row {
+            qsizetype suffix = 0;
+            int suffixLength = 0;
+            int type = 0;
+            int valueClass = SQLITE_NULL;
+            qint64 integer = 0;
+            double real = 0;
+            qsizetype bytes = 0;
+            int byteLength = 0;
+        };
+        QByteArray buffer;
+        std::vector<Row> rows;
+
+        QByteArrayView Suffix(const Row& row) const {
+            return QByteArrayView(buffer.constData() + row.suffix, row.suffixLength);
+        }
+        const char* Bytes(const Row& row) const { return buffer.constData() + row.bytes; }
+    };
+
+    // Reads the rows under `prefix` in key order.
+    int ReadRows(const QString& prefix, const QString& end, StoredRows* out) {
+        const QByteArray prefixBytes = prefix.toUtf8();
+        const int skip = int(prefixBytes.size());
+        if (shiftRead.get() == nullptr) {
+            const int rc = shiftRead.Prepare(
+                db, "SELECT key, type, value FROM prefs WHERE key >= ?1 AND key < ?2 ORDER BY key");
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+        }
+        sqlite3_stmt* read = shiftRead.get();
+        BindText(read, 1, prefix);
+        BindText(read, 2, end);
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            StoredRows::Row row;
+            const int keyLength = sqlite3_column_bytes(read, 0);
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+            if (keyLength < skip || memcmp(key, prefixBytes.constData(), skip) != 0) {
+                // A prefix SQLite reads otherwise than Qt writes it (a lone surrogate).
+                rc = SQLITE_MISMATCH;
+                break;
+            }
+            row.suffix = out->buffer.size();
+            row.suffixLength = keyLength - skip;
+            out->buffer.append(key + skip, row.suffixLength);
+            row.type = sqlite3_column_int(read, 1);
+            row.valueClass = sqlite3_column_type(read, 2);
+            if (row.valueClass == SQLITE_INTEGER) {
+                row.integer = sqlite3_column_int64(read, 2);
+            } else if (row.valueClass == SQLITE_FLOAT) {
+                row.real = sqlite3_column_double(read, 2);
+            } else if (row.valueClass == SQLITE_TEXT || row.valueClass == SQLITE_BLOB) {
+                const void* bytes = row.valueClass == SQLITE_TEXT
+                                        ? static_cast<const void*>(sqlite3_column_text(read, 2))
+                                        : sqlite3_column_blob(read, 2);
+                row.byteLength = sqlite3_column_bytes(read, 2);
+                row.bytes = out->buffer.size();
+                out->buffer.append(static_cast<const char*>(bytes), row.byteLength);
+            }
+            out->rows.push_back(row);
+        }
+        sqlite3_reset(read);
+        sqlite3_clear_bindings(read);
+        return rc;
+    }
+
+    // Binds a stored value as the statement's parameter `index`, exactly as it was stored.
+    static void BindStored(sqlite3_stmt* stmt, int index, const StoredRows& rows,
+                           const StoredRows::Row& row) {
+        switch (row.valueClass) {
+            case SQLITE_INTEGER:
+                sqlite3_bind_int64(stmt, index, row.integer);
+                break;
+            case SQLITE_FLOAT:
+                sqlite3_bind_double(stmt, index, row.real);
+                break;
+            case SQLITE_TEXT:
+                sqlite3_bind_text(stmt, index, rows.Bytes(row), row.byteLength, SQLITE_STATIC);
+                break;
+            case SQLITE_BLOB:
+                sqlite3_bind_blob(stmt, index, rows.Bytes(row), row.byteLength, SQLITE_STATIC);
+                break;
+            default:
+                sqlite3_bind_null(stmt, index);
+        }
+    }
+
+    // Appends a value as SQLite holds it to `rows` as a row of its own.
+    static void AppendRow(StoredRows* rows, QByteArrayView suffix, int type, sqlite3_value* value) {
+        StoredRows::Row row;
+        row.suffix = rows->buffer.size();
+        row.suffixLength = int(suffix.size());
+        rows->buffer.append(suffix.data(), suffix.size());
+        row.type = type;
+        row.valueClass = sqlite3_value_type(value);
+        if (row.valueClass == SQLITE_INTEGER) {
+            row.integer = sqlite3_value_int64(value);
+        } else if (row.valueClass == SQLITE_FLOAT) {
+            row.real = sqlite3_value_double(value);
+        } else if (row.valueClass == SQLITE_TEXT || row.valueClass == SQLITE_BLOB) {
+            const void* bytes = row.valueClass == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_value_text(value))
+                                    : sqlite3_value_blob(value);
+            row.byteLength = sqlite3_value_bytes(value);
+            row.bytes = rows->buffer.size();
+            rows->buffer.append(static_cast<const char*>(bytes), row.byteLength);
+        }
+        rows->rows.push_back(row);
+    }
+
+    // What the running shift statement reads and writes.
+    struct ShiftFeed {
+        const StoredRows* source = nullptr;  // the values the keys take, by key suffix
+        std::vector<bool> taken;             // which of them a key took
+        StoredRows* replaced = nullptr;      // the keys' own rows, as they were
+        std::vector<size_t> unmatched;       // rows of `replaced` that nothing moves onto
+        std::vector<size_t> retyped;         // rows of `source` whose key held another type
+        // What the row being written (the last kept) takes; none when nothing moves onto it.
+        const StoredRows::Row* lastRow = nullptr;
+        int skip = 0;                        // bytes of the prefix the keys start with
+        size_t cursor = 0;
+    };
+    ShiftFeed shift;
+    Statement shiftRead;
+    Statement shiftUpdate;
+    Statement shiftType;
+
+    // SQL function moved_value(key, type, value): the value that the row of `key` takes from
+    // the rows moved onto it, or its own when nothing moves onto it. It keeps the row as it
+    // was, which the next range down takes. A type that changes too is noted, to be written
+    // after the statement: nearly every key keeps its type, and one call a row costs less.
+    static void MovedValue(sqlite3_context* context, int, sqlite3_value** argv) {
+        ShiftFeed& feed = static_cast<Impl*>(sqlite3_user_data(context))->shift;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int length = sqlite3_value_bytes(argv[0]);
+        if (!feed.source || !key || length < feed.skip) {
+            sqlite3_result_error(context, "no rows are being moved", -1);
+            return;
+        }
+        const QByteArrayView suffix(key + feed.skip, length - feed.skip);
+        {
+            const int type = sqlite3_value_int(argv[1]);
+            AppendRow(feed.replaced, suffix, type, argv[2]);
+            const StoredRows& source = *feed.source;
+            const auto& rows = source.rows;
+            const auto matches = [&](size_t i) {
+                return i < rows.size() && source.Suffix(rows[i]) == suffix;
+            };
+            // The statement walks the keys in order, so the row is nearly always the next.
+            size_t at = feed.cursor;
+            if (!matches(at) && matches(at + 1)) {
+                ++at;
+            } else if (!matches(at)) {
+                at = size_t(std::lower_bound(rows.begin(), rows.end(), suffix,
+                                             [&source](const StoredRows::Row& row,
+                                                       QByteArrayView wanted) {
+                                                 return source.Suffix(row).compare(
+                                                            wanted, Qt::CaseSensitive) < 0;
+                                             }) -
+                            rows.begin());
+            }
+            if (matches(at)) {
+                feed.cursor = at;
+                feed.taken[at] = true;
+                feed.lastRow = &rows[at];
+                if (rows[at].type != type) {
+                    feed.retyped.push_back(at);
+                }
+            } else {
+                feed.unmatched.push_back(feed.replaced->rows.size() - 1);
+                feed.lastRow = nullptr;
+            }
+        }
+        const StoredRows::Row* row = feed.lastRow;
+        if (!row) {
+            sqlite3_result_value(context, argv[2]);
+        } else {
+            switch (row->valueClass) {
+                case SQLITE_INTEGER:
+                    sqlite3_result_int64(context, row->integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_result_double(context, row->real);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_result_text(context, feed.source->Bytes(*row), row->byteLength,
+                                        SQLITE_STATIC);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_result_blob(context, feed.source->Bytes(*row), row->byteLength,
+                                        SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_result_null(context);
+            }
+        }
+    }
+
+    // Gives the keys under `to` those in `source` (the rows under the prefix after it), as
+    // the DELETE and INSERT of MoveRange do, and answers in `replaced` the rows under `to` as
+    // they were. A key under both keeps its row and takes the other's value in place:
+    // rewriting values leaves the file's tree as it is, where moving keys deletes and inserts
+    // every row. The rows replaced are read by the same statement that writes them.
+    int MoveRowsOnto(const QString& to, const QString& toEnd, const StoredRows& source,
+                     StoredRows* replaced) {
+        int rc = SQLITE_OK;
+        if (shiftUpdate.get() == nullptr) {
+            rc = shiftUpdate.Prepare(db,
+                                     "UPDATE prefs SET value = moved_value(key, type, value) "
+                                     "WHERE key >= ?1 AND key < ?2");
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+        }
+        const QByteArray toBytes = to.toUtf8();
+        shift = ShiftFeed();
+        shift.source = &source;
+        shift.taken.assign(source.rows.size(), false);
+        shift.replaced = replaced;
+        shift.skip = int(toBytes.size());
+        BindText(shiftUpdate.get(), 1, to);
+        BindText(shiftUpdate.get(), 2, toEnd);
+        rc = shiftUpdate.Run();
+        const ShiftFeed feed = std::exchange(shift, ShiftFeed());
+        if (rc != SQLITE_DONE) {
+            return rc;
+        }
+        const auto fullKey = [&toBytes](QByteArrayView suffix) {
+            QByteArray key = toBytes;
+            key.append(suffix.data(), suffix.size());
+            return key;
+        };
+        for (const size_t index : feed.unmatched) {
+            if (rc != SQLITE_DONE) {
+                break;
+            }
+            const QByteArray key = fullKey(replaced->Suffix(replaced->rows[index]));
+            sqlite3_bind_text(remove.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
+            rc = remove.Run();
+        }
+        if (rc == SQLITE_DONE && !feed.retyped.empty() && shiftType.get() == nullptr) {
+            rc = shiftType.Prepare(db, "UPDATE prefs SET type = ?2 WHERE key = ?1");
+            rc = rc == SQLITE_OK ? SQLITE_DONE : rc;
+        }
+        for (const size_t index : feed.retyped) {
+            if (rc != SQLITE_DONE) {
+                break;
+            }
+            const QByteArray key = fullKey(source.Suffix(source.rows[index]));
+            sqlite3_bind_text(shiftType.get(), 1, key.constData(), int(key.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int(shiftType.get(), 2, source.rows[index].type);
+            rc = shiftType.Run();
+        }
+        // Kept in key order for the lookups of the next range down.
+        const auto bySuffix = [replaced](const StoredRows::Row& a, const StoredRows::Row& b) {
+            return replaced->Suffix(a).compare(replaced->Suffix(b), Qt::CaseSensitive) < 0;
+        };
+        if (!std::is_sorted(replaced->rows.begin(), replaced->rows.end(), bySuffix)) {
+            std::sort(replaced->rows.begin(), replaced->rows.end(), bySuffix);
+        }
+        for (size_t i = 0; i < source.rows.size() && rc == SQLITE_DONE; ++i) {
+            if (feed.taken[i]) {
+                continue;
+            }
+            const StoredRows::Row& row = source.rows[i];
+            const QByteArray key = fullKey(source.Suffix(row));
+            sqlite3_bind_text(upsert.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(upsert.get(), 2, row.type);
+            BindStored(upsert.get(), 3, source, row);
+            rc = upsert.Run();
+        }
+        return rc;
+    }
+
+    // As removing the keys under prefixes[0] and then moving those under prefixes[i + 1]
+    // to prefixes[i] for each i in turn. The file takes the moves from the last one down, so
+    // that each range's old rows, read while they are overwritten, are what the range below
+    // it takes next.
+    bool ShiftRanges(PreferenceStore& store, const QStringList& prefixes) {
+        if (prefixes.size() == 1) {
+            return MoveRange(store, prefixes.front(), QString());
+        }
+        if (!CanChangeRanges(prefixes.front())) {
             return false;
         }
+        std::vector<MovePlan> plans;
+        for (qsizetype i = 0; i + 1 < prefixes.size(); ++i) {
+            std::optional<MovePlan> plan = PlanMove(prefixes[i + 1], prefixes[i]);
+            if (!plan) {
+                return false;
+            }
+            plans.push_back(std::move(*plan));
+        }
 
-        // The mirror follows, with what a rollback needs to put it back: the keys outside
-        // the groups one by one, and every group touched forgotten, to be read again.
+        PreferenceStore::Transaction transaction(store);
+        if (!txOpen) {
+            return false;
+        }
+        StoredRows source;
+        int rc = ReadRows(plans.back().from, plans.back().fromEnd, &source);
+        for (auto plan = plans.rbegin(); plan != plans.rend() && rc == SQLITE_DONE; ++plan) {
+            StoredRows replaced;
+            rc = MoveRowsOnto(plan->to, plan->toEnd, source, &replaced);
+            source = std::move(replaced);
+        }
+        if (rc == SQLITE_DONE) {
+            rc = RunRangeStatement("DELETE FROM prefs WHERE key >= ?1 AND key < ?2",
+                                   plans.back().from, plans.back().fromEnd);
+        }
+        if (rc != SQLITE_DONE) {
+            return FailMove(prefixes.front(), rc);
+        }
+        for (const MovePlan& plan : plans) {
+            FollowMove(plan);
+        }
+        return transaction.Commit();
+    }
+
+    // The mirror follows a move the file has made, with what a rollback needs to put it
+    // back: the keys outside the groups one by one, and every group touched forgotten, to
+    // be read again.
+    void FollowMove(const MovePlan& plan) {
+        const QString& from = plan.from;
+        const QString& to = plan.to;
+        const bool removing = to.isNull();
         QSet<QString> marked;
         const auto mark = [this, &marked](const QString& group) {
             if (!marked.contains(group)) {
@@ -697,7 +1086,7 @@ struct PreferenceStore::Impl {
         for (const QString& group : mirror.LoadedGroupsUnder(cleared)) {
             forget(group);
         }
-        for (const QString& group : std::as_const(containing)) {
+        for (const QString& group : std::as_const(plan.containing)) {
             for (const QString& key : mirror.GroupKeysUnder(group, cleared)) {
                 put(key, std::nullopt);
             }
@@ -711,20 +1100,20 @@ struct PreferenceStore::Impl {
             for (const QString& key : mirror.LooseKeysUnder(from)) {
                 take(key);
             }
-            for (const QString& group : std::as_const(containing)) {
+            for (const QString& group : std::as_const(plan.containing)) {
                 for (const QString& key : mirror.GroupKeysUnder(group, from)) {
                     take(key);
                 }
             }
-            for (const QString& group : std::as_const(under)) {
-                if (keepsTogether(group)) {
+            for (const QString& group : std::as_const(plan.under)) {
+                if (KeepsTogether(plan, group)) {
                     // Read in or not, the group moves whole: its keys stay where they are.
                     if (mirror.IsLoaded(group)) {
                         StoreMirror::Entries entries = mirror.TakeGroup(group);
-                        mirror.AddGroup(landing(group), std::move(entries));
+                        mirror.AddGroup(Landing(plan, group), std::move(entries));
                     }
                     mark(group);
-                    mark(landing(group));
+                    mark(Landing(plan, group));
                 } else {
                     for (const QString& key : mirror.GroupKeysUnder(group, group)) {
                         take(key);
@@ -736,13 +1125,11 @@ struct PreferenceStore::Impl {
                 put(key, value);
             }
         } else {
-            for (const QString& group : std::as_const(under)) {
+            for (const QString& group : std::as_const(plan.under)) {
                 forget(group);
             }
         }
-        return transaction.Commit();
     }
-
     void RestoreMirror() {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
             if (it->dropsGroup) {
@@ -1168,6 +1555,21 @@ bool PreferenceStore::MovePrefix(const QString& from, const QString& to) {
         return false;
     }
     return impl->MoveRange(*this, from, to);
+}
+
+bool PreferenceStore::ShiftPrefixesDown(const QStringList& prefixes) {
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        for (qsizetype j = 0; j < prefixes.size(); ++j) {
+            if (prefixes[i].isEmpty() || (i != j && prefixes[i].startsWith(prefixes[j]))) {
+                qCWarning(lcStore) << "cannot shift the keys under" << prefixes;
+                return false;
+            }
+        }
+    }
+    if (prefixes.isEmpty()) {
+        return true;
+    }
+    return impl->ShiftRanges(*this, prefixes);
 }
 
 bool PreferenceStore::RemovePrefix(const QString& prefix) {

@@ -73,6 +73,13 @@ public:
     // `from`, in one step of the file (one transaction, or part of the open one); the
     // prefixes must not hold each other. False, with nothing changed, when it fails.
     bool MovePrefix(const QString& from, const QString& to);
+    // As RemovePrefix(prefixes[0]) and then MovePrefix(prefixes[i + 1], prefixes[i]) for each
+    // i in turn, in one step of the file: each prefix takes the keys of the one after it and
+    // the last is left empty, as a list closing a gap. A key found under both prefixes of a
+    // move keeps its row in the file and only takes the other's value, so moving slots of the
+    // same shape costs value writes instead of moving every key. No prefix may hold another.
+    // False, with nothing changed, when it fails.
+    bool ShiftPrefixesDown(const QStringList& prefixes);
     // Deletes every key that starts with `prefix` in one step.
     bool RemovePrefix(const QString& prefix);
 

@@ -203,20 +203,52 @@ void AppendFloat(QByteArray& out, float value) {
     out.append(buffer, result.ptr - buffer);
 }
 
+// Where a value is in the record ("inputs[2].impulses[0][1]"). Spelt out only when a reason
+// names it: a record holds up to a million values, and each is read with its path.
+class Path {
+public:
+    Path() = default;
+    // Both refer to this path, which must outlive them.
+    Path operator/(const char* key) const { return Path(this, key, 0); }
+    Path operator[](qsizetype index) const { return Path(this, nullptr, index); }
+
+    QString Text() const {
+        QString text = parent ? parent->Text() : QString();
+        if (key) {
+            if (!text.isEmpty()) {
+                text += QLatin1Char('.');
+            }
+            text += QLatin1String(key);
+        } else if (parent) {
+            text += QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+        }
+        return text;
+    }
+
+private:
+    Path(const Path* parent, const char* key, qsizetype index)
+        : parent(parent), key(key), index(index) {}
+
+    const Path* parent = nullptr;
+    const char* key = nullptr;  // none for an entry of a list
+    qsizetype index = 0;
+};
+
 // A reader of one JSON document that keeps the first failure, with the path of the field.
 class Reader {
 public:
     bool Failed() const { return !error.isEmpty(); }
     const QString& Error() const { return error; }
 
-    bool Fail(const QString& path, const QString& what) {
+    bool Fail(const Path& path, const QString& what) {
         if (error.isEmpty()) {
-            error = path.isEmpty() ? what : path + QStringLiteral(": ") + what;
+            const QString where = path.Text();
+            error = where.isEmpty() ? what : where + QStringLiteral(": ") + what;
         }
         return false;
     }
 
-    bool Object(const QJsonValue& value, const QString& path, QJsonObject& out) {
+    bool Object(const QJsonValue& value, const Path& path, QJsonObject& out) {
         if (!value.isObject()) {
             return Fail(path, value.isUndefined() ? QStringLiteral("missing")
                                                   : QStringLiteral("not an object"));
@@ -225,7 +257,7 @@ public:
         return true;
     }
 
-    bool Array(const QJsonValue& value, const QString& path, qsizetype maxSize, QJsonArray& out) {
+    bool Array(const QJsonValue& value, const Path& path, qsizetype maxSize, QJsonArray& out) {
         if (!value.isArray()) {
             return Fail(path, value.isUndefined() ? QStringLiteral("missing")
                                                   : QStringLiteral("not a list"));
@@ -239,7 +271,7 @@ public:
         return true;
     }
 
-    bool String(const QJsonValue& value, const QString& path, QString& out) {
+    bool String(const QJsonValue& value, const Path& path, QString& out) {
         if (!value.isString()) {
             return Fail(path, value.isUndefined() ? QStringLiteral("missing")
                                                   : QStringLiteral("not a text"));
@@ -249,10 +281,15 @@ public:
             return Fail(path, QStringLiteral("longer than %1 characters")
                                   .arg(DrawRecord::MAX_TEXT_LENGTH));
         }
+        // A lone surrogate ("\ud800") has no UTF-8 form: the cage hash and the writer would
+        // both turn it into another character, so two texts would pass for one.
+        if (!out.isValidUtf16()) {
+            return Fail(path, QStringLiteral("not a valid Unicode text"));
+        }
         return true;
     }
 
-    bool Integer(const QJsonValue& value, const QString& path, std::int64_t min, std::int64_t max,
+    bool Integer(const QJsonValue& value, const Path& path, std::int64_t min, std::int64_t max,
                  std::int64_t& out) {
         const double d = value.toDouble(std::nan(""));
         if (!value.isDouble() || !std::isfinite(d) || d != std::floor(d) || d < double(min) ||
@@ -265,7 +302,7 @@ public:
         return true;
     }
 
-    bool Int(const QJsonValue& value, const QString& path, int min, int max, int& out) {
+    bool Int(const QJsonValue& value, const Path& path, int min, int max, int& out) {
         std::int64_t wide = 0;
         if (!Integer(value, path, min, max, wide)) {
             return false;
@@ -274,14 +311,16 @@ public:
         return true;
     }
 
-    bool Component(const QJsonValue& value, const QString& path, float& out) {
+    bool Component(const QJsonValue& value, const Path& path, float& out) {
         const double d = value.toDouble(std::nan(""));
         if (!value.isDouble() || !std::isfinite(d) ||
             std::fabs(d) > double(DrawRecord::MAX_IMPULSE_COMPONENT)) {
             return Fail(path, QStringLiteral("not a number from -%1 to %1")
                                   .arg(double(DrawRecord::MAX_IMPULSE_COMPONENT)));
         }
-        out = float(d);
+        // Adding 0 makes a negative zero positive: the JSON reader takes "-0" as 0, so a tiny
+        // negative that rounds to -0 as a float would read back otherwise once written.
+        out = float(d) + 0.0f;
         return true;
     }
 
@@ -289,34 +328,36 @@ private:
     QString error;
 };
 
-QString At(const QString& path, qsizetype index) {
-    return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
-}
-
-bool ReadInput(Reader& r, const QJsonValue& value, const QString& path, VisitInput& input,
+bool ReadInput(Reader& r, const QJsonValue& value, const Path& path, VisitInput& input,
                int& impulsesLeft) {
     QJsonObject o;
     QString kindName;
-    if (!r.Object(value, path, o) || !r.String(o.value(QLatin1String("kind")), path + ".kind", kindName)) {
+    if (!r.Object(value, path, o) || !r.String(o.value(QLatin1String("kind")), path / "kind", kindName)) {
         return false;
     }
     const std::optional<VisitInput::Kind> kind = KindFromName(kindName);
     if (!kind) {
-        return r.Fail(path + ".kind", QStringLiteral("unknown kind \"%1\"").arg(kindName.left(40)));
+        // Quoted in part, and never cut between the two halves of a character.
+        qsizetype shown = std::min<qsizetype>(kindName.size(), 40);
+        if (shown < kindName.size() && kindName.at(shown - 1).isHighSurrogate()) {
+            --shown;
+        }
+        return r.Fail(path / "kind",
+                      QStringLiteral("unknown kind \"%1\"").arg(kindName.left(shown)));
     }
     input.kind = *kind;
-    if (!r.Integer(o.value(QLatin1String("step")), path + ".step", 0, DrawRecord::MAX_STEP,
+    if (!r.Integer(o.value(QLatin1String("step")), path / "step", 0, DrawRecord::MAX_STEP,
                    input.step)) {
         return false;
     }
     if (input.kind == VisitInput::Kind::Speed &&
-        !r.Int(o.value(QLatin1String("speed")), path + ".speed", 0, 1, input.speed)) {
+        !r.Int(o.value(QLatin1String("speed")), path / "speed", 0, 1, input.speed)) {
         return false;
     }
     if (input.kind != VisitInput::Kind::Shake) {
         return true;
     }
-    const QString impulsesPath = path + ".impulses";
+    const Path impulsesPath = path / "impulses";
     QJsonArray impulses;
     if (!r.Array(o.value(QLatin1String("impulses")), impulsesPath, DrawRecord::MAX_BALLS,
                  impulses)) {
@@ -329,7 +370,7 @@ bool ReadInput(Reader& r, const QJsonValue& value, const QString& path, VisitInp
     impulsesLeft -= int(impulses.size());
     input.impulses.reserve(size_t(impulses.size()));
     for (qsizetype k = 0; k < impulses.size(); ++k) {
-        const QString at = At(impulsesPath, k);
+        const Path at = impulsesPath[k];
         const QJsonValue item = impulses.at(k);
         const QJsonArray xyz = item.toArray();
         if (!item.isArray() || xyz.size() != 3) {
@@ -337,7 +378,7 @@ bool ReadInput(Reader& r, const QJsonValue& value, const QString& path, VisitInp
         }
         float c[3];
         for (int axis = 0; axis < 3; ++axis) {
-            if (!r.Component(xyz.at(axis), At(at, axis), c[axis])) {
+            if (!r.Component(xyz.at(axis), at[axis], c[axis])) {
                 return false;
             }
         }
@@ -346,25 +387,30 @@ bool ReadInput(Reader& r, const QJsonValue& value, const QString& path, VisitInp
     return true;
 }
 
-bool ReadDraw(Reader& r, const QJsonValue& value, const QString& path, int balls, VisitDraw& draw) {
+bool ReadDraw(Reader& r, const QJsonValue& value, const Path& path, int balls, VisitDraw& draw) {
     QJsonObject o;
     QString time;
     if (!r.Object(value, path, o) ||
-        !r.Int(o.value(QLatin1String("number")), path + ".number", 1, DrawRecord::MAX_DRAWS,
+        !r.Int(o.value(QLatin1String("number")), path / "number", 1, DrawRecord::MAX_DRAWS,
                draw.number) ||
-        !r.Int(o.value(QLatin1String("ball")), path + ".ball", 0, std::max(0, balls - 1),
+        !r.Int(o.value(QLatin1String("ball")), path / "ball", 0, std::max(0, balls - 1),
                draw.ballIndex) ||
-        !r.String(o.value(QLatin1String("text")), path + ".text", draw.text) ||
-        !r.Integer(o.value(QLatin1String("step")), path + ".step", 0, DrawRecord::MAX_STEP,
+        !r.String(o.value(QLatin1String("text")), path / "text", draw.text) ||
+        !r.Integer(o.value(QLatin1String("step")), path / "step", 0, DrawRecord::MAX_STEP,
                    draw.step) ||
-        !r.String(o.value(QLatin1String("time")), path + ".time", time)) {
+        !r.String(o.value(QLatin1String("time")), path / "time", time)) {
         return false;
     }
     draw.time = time.size() <= 40 ? QDateTime::fromString(time, Qt::ISODateWithMs) : QDateTime();
     if (!draw.time.isValid()) {
-        return r.Fail(path + ".time", QStringLiteral("not a date and time (ISO 8601)"));
+        return r.Fail(path / "time", QStringLiteral("not a date and time (ISO 8601)"));
     }
     draw.time = draw.time.toUTC();
+    // An offset can carry a time out of the years that ISO 8601 writes in four digits; such a
+    // record could not be written back.
+    if (draw.time.date().year() < 1 || draw.time.date().year() > 9999) {
+        return r.Fail(path / "time", QStringLiteral("not a date and time from year 1 to 9999"));
+    }
     return true;
 }
 
@@ -431,27 +477,28 @@ bool DrawRecord::Fits(const VisitLog& visit, QString* reason) {
     std::int64_t last = 0;
     for (size_t k = 0; k < visit.inputs.size(); ++k) {
         const VisitInput& input = visit.inputs[k];
-        const QString at = QStringLiteral("inputs[%1]").arg(k);
+        // Named only for a reason: a record may hold 100,000 inputs.
+        const auto at = [k] { return QStringLiteral("inputs[%1]").arg(k); };
         if (input.step < 0 || input.step > MAX_STEP) {
-            return fail(at + QStringLiteral(".step: not a whole number from 0 to %1").arg(MAX_STEP));
+            return fail(at() + QStringLiteral(".step: not a whole number from 0 to %1").arg(MAX_STEP));
         }
         if (input.step < last) {
-            return fail(at + QStringLiteral(".step: before the input ahead of it"));
+            return fail(at() + QStringLiteral(".step: before the input ahead of it"));
         }
         last = input.step;
         if (input.kind == VisitInput::Kind::Speed && (input.speed < 0 || input.speed > 1)) {
-            return fail(at + QStringLiteral(".speed: not 0 or 1"));
+            return fail(at() + QStringLiteral(".speed: not 0 or 1"));
         }
         if (input.kind == VisitInput::Kind::Shake) {
             if (input.impulses.size() > size_t(MAX_BALLS)) {
-                return fail(at + QStringLiteral(".impulses: more than %1").arg(MAX_BALLS));
+                return fail(at() + QStringLiteral(".impulses: more than %1").arg(MAX_BALLS));
             }
             impulses += std::int64_t(input.impulses.size());
             for (const QVector3D& impulse : input.impulses) {
                 for (int axis = 0; axis < 3; ++axis) {
                     if (!std::isfinite(impulse[axis]) ||
                         std::fabs(impulse[axis]) > MAX_IMPULSE_COMPONENT) {
-                        return fail(at + QStringLiteral(".impulses: out of bounds"));
+                        return fail(at() + QStringLiteral(".impulses: out of bounds"));
                     }
                 }
             }
@@ -466,25 +513,26 @@ bool DrawRecord::Fits(const VisitLog& visit, QString* reason) {
     last = 0;
     for (size_t k = 0; k < visit.draws.size(); ++k) {
         const VisitDraw& draw = visit.draws[k];
-        const QString at = QStringLiteral("draws[%1]").arg(k);
+        const auto at = [k] { return QStringLiteral("draws[%1]").arg(k); };
         if (draw.number != int(k) + 1) {
-            return fail(at + QStringLiteral(".number: %1 where %2 was due").arg(draw.number).arg(k + 1));
+            return fail(at() + QStringLiteral(".number: %1 where %2 was due").arg(draw.number).arg(k + 1));
         }
         if (draw.ballIndex < 0 || size_t(draw.ballIndex) >= visit.balls.size()) {
-            return fail(at + QStringLiteral(".ball: no such ball in the cage"));
+            return fail(at() + QStringLiteral(".ball: no such ball in the cage"));
         }
         if (draw.text.size() > MAX_TEXT_LENGTH) {
-            return fail(at + QStringLiteral(".text: longer than %1 characters").arg(MAX_TEXT_LENGTH));
+            return fail(at() + QStringLiteral(".text: longer than %1 characters").arg(MAX_TEXT_LENGTH));
         }
         if (draw.step < 0 || draw.step > MAX_STEP) {
-            return fail(at + QStringLiteral(".step: not a whole number from 0 to %1").arg(MAX_STEP));
+            return fail(at() + QStringLiteral(".step: not a whole number from 0 to %1").arg(MAX_STEP));
         }
         if (draw.step < last) {
-            return fail(at + QStringLiteral(".step: before the draw ahead of it"));
+            return fail(at() + QStringLiteral(".step: before the draw ahead of it"));
         }
         last = draw.step;
-        if (!draw.time.isValid()) {
-            return fail(at + QStringLiteral(".time: not a date and time"));
+        const int year = draw.time.toUTC().date().year();
+        if (!draw.time.isValid() || year < 1 || year > 9999) {
+            return fail(at() + QStringLiteral(".time: not a date and time from year 1 to 9999"));
         }
     }
     return true;
@@ -583,13 +631,18 @@ std::optional<DrawRecord> DrawRecord::FromJson(QByteArrayView json, QString* rea
     }
     const QJsonObject root = document.object();
     Reader r;
+    const Path top;
+    const Path cagePath = top / "cage";
+    const Path ballsPath = cagePath / "balls";
+    const Path inputsPath = top / "inputs";
+    const Path drawsPath = top / "draws";
     QString format;
-    if (!r.String(root.value(QLatin1String("format")), QStringLiteral("format"), format) ||
+    if (!r.String(root.value(QLatin1String("format")), top / "format", format) ||
         format != FORMAT) {
         return fail(QStringLiteral("not a draw record (its \"format\" is not \"%1\")").arg(FORMAT));
     }
     int version = 0;
-    if (!r.Int(root.value(QLatin1String("version")), QStringLiteral("version"), 1, 1 << 30,
+    if (!r.Int(root.value(QLatin1String("version")), top / "version", 1, 1 << 30,
                version)) {
         return fail(QStringLiteral("the record is damaged: ") + r.Error());
     }
@@ -607,16 +660,16 @@ std::optional<DrawRecord> DrawRecord::FromJson(QByteArrayView json, QString* rea
     QJsonArray inputs;
     QJsonArray draws;
     const bool headerOk =
-        r.String(root.value(QLatin1String("app")), QStringLiteral("app"), record.app) &&
-        r.String(root.value(QLatin1String("physics")), QStringLiteral("physics"), record.physics) &&
-        r.Object(root.value(QLatin1String("cage")), QStringLiteral("cage"), cage) &&
-        r.String(cage.value(QLatin1String("name")), QStringLiteral("cage.name"), visit.cageName) &&
-        r.String(cage.value(QLatin1String("sha256")), QStringLiteral("cage.sha256"),
+        r.String(root.value(QLatin1String("app")), top / "app", record.app) &&
+        r.String(root.value(QLatin1String("physics")), top / "physics", record.physics) &&
+        r.Object(root.value(QLatin1String("cage")), cagePath, cage) &&
+        r.String(cage.value(QLatin1String("name")), cagePath / "name", visit.cageName) &&
+        r.String(cage.value(QLatin1String("sha256")), cagePath / "sha256",
                  record.cageSha256) &&
-        r.Array(cage.value(QLatin1String("balls")), QStringLiteral("cage.balls"), MAX_BALLS, balls) &&
-        r.String(root.value(QLatin1String("seed")), QStringLiteral("seed"), seed) &&
-        r.Array(root.value(QLatin1String("inputs")), QStringLiteral("inputs"), MAX_INPUTS, inputs) &&
-        r.Array(root.value(QLatin1String("draws")), QStringLiteral("draws"), MAX_DRAWS, draws);
+        r.Array(cage.value(QLatin1String("balls")), ballsPath, MAX_BALLS, balls) &&
+        r.String(root.value(QLatin1String("seed")), top / "seed", seed) &&
+        r.Array(root.value(QLatin1String("inputs")), inputsPath, MAX_INPUTS, inputs) &&
+        r.Array(root.value(QLatin1String("draws")), drawsPath, MAX_DRAWS, draws);
     if (!headerOk) {
         return fail(QStringLiteral("the record is damaged: ") + r.Error());
     }
@@ -633,23 +686,23 @@ std::optional<DrawRecord> DrawRecord::FromJson(QByteArrayView json, QString* rea
 
     visit.balls.resize(size_t(balls.size()));
     for (qsizetype b = 0; b < balls.size() && !r.Failed(); ++b) {
-        const QString path = At(QStringLiteral("cage.balls"), b);
+        const Path path = ballsPath[b];
         QJsonObject o;
         if (r.Object(balls.at(b), path, o) &&
-            r.String(o.value(QLatin1String("text")), path + ".text", visit.balls[size_t(b)].text)) {
-            r.Int(o.value(QLatin1String("copies")), path + ".copies", 0, MAX_COPIES,
+            r.String(o.value(QLatin1String("text")), path / "text", visit.balls[size_t(b)].text)) {
+            r.Int(o.value(QLatin1String("copies")), path / "copies", 0, MAX_COPIES,
                   visit.balls[size_t(b)].copies);
         }
     }
     int impulsesLeft = MAX_IMPULSES;
     visit.inputs.resize(size_t(inputs.size()));
     for (qsizetype k = 0; k < inputs.size() && !r.Failed(); ++k) {
-        ReadInput(r, inputs.at(k), At(QStringLiteral("inputs"), k), visit.inputs[size_t(k)],
+        ReadInput(r, inputs.at(k), inputsPath[k], visit.inputs[size_t(k)],
                   impulsesLeft);
     }
     visit.draws.resize(size_t(draws.size()));
     for (qsizetype k = 0; k < draws.size() && !r.Failed(); ++k) {
-        ReadDraw(r, draws.at(k), At(QStringLiteral("draws"), k), int(visit.balls.size()),
+        ReadDraw(r, draws.at(k), drawsPath[k], int(visit.balls.size()),
                  visit.draws[size_t(k)]);
     }
     if (r.Failed()) {

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QStringList>
 #include <random>
+#include <string>
+#include <utility>
 #include <variant>
 
 #include "TempDataDir.h"
@@ -67,6 +69,25 @@ void ModelRemove(Model& model, const QString& prefix) {
     }
 }
 
+// What the store must hold after ShiftPrefixesDown(prefixes): the first removed, then each
+// later prefix moved onto the one before it.
+bool ModelShift(Model& model, const QStringList& prefixes) {
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        for (qsizetype j = 0; j < prefixes.size(); ++j) {
+            if (prefixes[i].isEmpty() || (i != j && prefixes[i].startsWith(prefixes[j]))) {
+                return false;
+            }
+        }
+    }
+    if (!prefixes.isEmpty()) {
+        ModelRemove(model, prefixes.front());
+    }
+    for (qsizetype i = 0; i + 1 < prefixes.size(); ++i) {
+        ModelMove(model, prefixes[i + 1], prefixes[i]);
+    }
+    return true;
+}
+
 void ExpectSame(const PreferenceStore& store, const Model& model) {
     QStringList keys = store.Keys();
     keys.sort();
@@ -81,17 +102,18 @@ void ExpectSame(const PreferenceStore& store, const Model& model) {
     }
 }
 
-// A long random run of writes, reads (which read groups in), moves and removals, some in
+// A long random run of writes, reads (which read groups in), moves, shifts and removals, some in
 // transactions that commit and some that roll back, checked against a plain map after every
 // step, then from the file, opened with and without groups.
-class StorePrefixRunTest : public ::testing::TestWithParam<bool> {};
+// Each run: whether the store keeps groups out of memory, and the seed of its steps.
+class StorePrefixRunTest : public ::testing::TestWithParam<std::pair<bool, unsigned>> {};
 
 TEST_P(StorePrefixRunTest, MovesAndRemovalsMatchAPlainMap) {
-    const bool grouped = GetParam();
+    const auto [grouped, seed] = GetParam();
     TempDataDir dir;
     const QString path = dir.File(QStringLiteral("prefs.db"));
     const QStringList universe = KeyUniverse();
-    std::mt19937 random(grouped ? 7 : 11);
+    std::mt19937 random(seed);
     const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
     // Half the prefixes are those of whole cages or of their balls, as the cage store moves.
     const auto prefix = [&] {
@@ -128,7 +150,7 @@ TEST_P(StorePrefixRunTest, MovesAndRemovalsMatchAPlainMap) {
         }
         for (int op = 0, ops = inTransaction ? 1 + pick(5) : 1; op < ops; ++op) {
             const QString key = universe[pick(int(universe.size()))];
-            switch (pick(7)) {
+            switch (pick(8)) {
                 case 0:
                     ASSERT_TRUE(store->SetInt(key, step));
                     model.insert(key, step);
@@ -161,6 +183,22 @@ TEST_P(StorePrefixRunTest, MovesAndRemovalsMatchAPlainMap) {
                             model.insert(k, QStringLiteral("s%1").arg(step));
                         }
                     }
+                    break;
+                }
+                case 6: {
+                    // A run of cage slots closing a gap, as a delete does, or any prefixes.
+                    QStringList prefixes;
+                    if (pick(2) == 0) {
+                        for (int c = pick(12), last = c + pick(5); c <= last; ++c) {
+                            prefixes << QStringLiteral("cages/%1/").arg(c);
+                        }
+                    } else {
+                        for (int n = 1 + pick(3); n > 0; --n) {
+                            prefixes << prefix();
+                        }
+                    }
+                    ASSERT_EQ(store->ShiftPrefixesDown(prefixes), ModelShift(model, prefixes))
+                        << prefixes.join(QLatin1Char(' ')).toStdString();
                     break;
                 }
                 default: {
@@ -204,8 +242,14 @@ TEST_P(StorePrefixRunTest, MovesAndRemovalsMatchAPlainMap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StorePrefixRunTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Grouped" : "Flat"; });
+// Seed 2 once left a group read in during a transaction that rolled back.
+INSTANTIATE_TEST_SUITE_P(Stores, StorePrefixRunTest,
+                         ::testing::Values(std::pair(false, 11u), std::pair(true, 7u),
+                                           std::pair(true, 2u)),
+                         [](const auto& info) {
+                             return std::string(info.param.first ? "Grouped" : "Flat") +
+                                    std::to_string(info.param.second);
+                         });
 
 TEST(StorePrefixTest, RefusesPrefixesThatHoldEachOtherAndBadPatterns) {
     TempDataDir dir;

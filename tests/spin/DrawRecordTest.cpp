@@ -219,6 +219,11 @@ TEST(DrawRecordTest, DamagedOrHostileRecordsAreRefusedWithAOneLineReason) {
          "draws[1].number"},
         {"a time that is none", Changed([](QJsonObject& o) { SetIn(o, "draws", 0, "time", "soon"); }),
          "draws[0].time"},
+        {"a time past year 9999 in UTC",
+         Changed([](QJsonObject& o) { SetIn(o, "draws", 1, "time", "9999-12-31T23:30:00.000-05:00"); }),
+         "draws[1].time: not a date and time from year 1 to 9999"},
+        {"a lone surrogate", Changed([](QJsonObject& o) { o["app"] = "@"; }).replace("\"@\"", "\"1.0\\ud800\""),
+         "app: not a valid Unicode text"},
         {"copies past the bound",
          Changed([](QJsonObject& o) {
              QJsonObject cage = o["cage"].toObject();
