@@ -215,7 +215,8 @@ void BM_FillDrum(benchmark::State& state) {
 BENCHMARK(BM_FillDrum)->Arg(500)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // Milliseconds per rendered frame while the full drum spins, over a few seconds of frames;
-// then the same with the key light's shadows off, for the share the shadows take.
+// then the same without the key light's shadows (the light's own and the scene's shadow
+// pictures), for the share the shadows take.
 void BM_SpinFrame(benchmark::State& state) {
     if (!HasDisplay(state)) {
         return;
@@ -244,8 +245,18 @@ void BM_SpinFrame(benchmark::State& state) {
         state.counters["frame_ms"] = withShadows;
         state.counters["steps_per_frame"] = steps;
         state.counters["msaa"] = app.Spin()->DrumView()->Multisampling() ? 1 : 0;
+        bool shadows = false;
         if (QObject* light = app.window->findChild<QObject*>(QStringLiteral("keyLight"))) {
             light->setProperty("castsShadow", false);
+            shadows = true;
+        }
+        for (const char* name : {"drumShadow", "backPlateShadow"}) {
+            if (QObject* picture = app.window->findChild<QObject*>(QLatin1String(name))) {
+                picture->setProperty("visible", false);
+                shadows = true;
+            }
+        }
+        if (shadows) {
             const double withoutShadows = frameMs(3.0).first;
             state.counters["shadow_share"] = 1.0 - withoutShadows / withShadows;
         }

@@ -51,21 +51,15 @@ View3D {
         eulerRotation: Qt.vector3d(-12.4, 19.5, 0)
     }
 
-    // Key light from the upper left, with soft shadows on the floor and into the cage. A
-    // directional light's shadows reach from where it stands, so it stands well back.
-    Node {
+    // Key light from the upper left. Its shadow on the floor is a picture (see the drum's
+    // shadow below): a shadow map, even at its lowest size, costs a software renderer a third
+    // of the frame, whatever casts or takes it.
+    DirectionalLight {
+        objectName: "keyLight"
         eulerRotation: Qt.vector3d(-52, -32, 0)
-        DirectionalLight {
-            objectName: "keyLight"
-            z: 800
-            brightness: 1.15
-            color: "#fff6e8"
-            ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
-            castsShadow: true
-            shadowMapQuality: Light.ShadowMapQualityLow
-            shadowFactor: 60
-            shadowFilter: 4
-        }
+        brightness: 1.15
+        color: "#fff6e8"
+        ambientColor: Qt.rgba(0.16, 0.17, 0.20, 1)
     }
     // Cool fill from the right, no shadows.
     DirectionalLight {
@@ -96,6 +90,30 @@ View3D {
     Node {
         id: rig
         scale: Qt.vector3d(100, 100, 100)
+
+        // The key light's shadow of the drum, its stand and the cup on the floor: the shadow
+        // that light casts, averaged over a turn of the drum and softened, as a picture that
+        // darkens the floor under it. It covers x -1.09..2.41 m and z -3.10..0.63 m; made for
+        // the rig's layout and the key light's direction, and to be made again with them.
+        Model {
+            objectName: "drumShadow"
+            source: "#Rectangle"
+            position: Qt.vector3d(0.658, view.floorY + 0.002, -1.233)
+            eulerRotation.x: -90
+            scale: Qt.vector3d(3.5 * 0.01, 3.733 * 0.01, 1)
+            castsShadows: false
+            receivesShadows: false
+            materials: PrincipledMaterial {
+                lighting: PrincipledMaterial.NoLighting
+                baseColor: "black"
+                alphaMode: PrincipledMaterial.Blend
+                opacityMap: Texture {
+                    source: "qrc:/assets/Spin/drum-shadow.png"
+                }
+                opacityChannel: Material.R
+                depthDrawMode: Material.NeverDepthDraw
+            }
+        }
 
         // Shared looks. The cage and its rims carry the cage colour (with its emission rule);
         // the stand is dark metal.
@@ -307,6 +325,29 @@ View3D {
                     specularAmount: 1
                     alphaMode: PrincipledMaterial.Blend
                 }
+            }
+        }
+
+        // The key light's shadow of the wall, the spokes and the hub on the back plate, averaged
+        // over a turn, like the drum's shadow on the floor. It stays with the light as the drum
+        // turns, just in front of the plate.
+        Model {
+            objectName: "backPlateShadow"
+            source: "#Rectangle"
+            position: view.drum.drumPosition.plus(Qt.vector3d(0, 0,
+                                                              -view.drum.drumInnerHalfDepth + 0.002))
+            scale: Qt.vector3d(2 * view.outerRadius * 0.01, 2 * view.outerRadius * 0.01, 1)
+            castsShadows: false
+            receivesShadows: false
+            materials: PrincipledMaterial {
+                lighting: PrincipledMaterial.NoLighting
+                baseColor: "black"
+                alphaMode: PrincipledMaterial.Blend
+                opacityMap: Texture {
+                    source: "qrc:/assets/Spin/back-plate-shadow.png"
+                }
+                opacityChannel: Material.R
+                depthDrawMode: Material.NeverDepthDraw
             }
         }
 

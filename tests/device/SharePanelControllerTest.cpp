@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "FakeDeviceServices.h"
+#include "ShareThroughSheet.h"
 #include "TempDataDir.h"
 #include "device/DesktopShareSheet.h"
 #include "device/PelmoraToast.h"
@@ -27,12 +28,7 @@ protected:
 
     // Shares through the desktop share sheet the way the app does.
     SharePanelController& Share(const QString& path, const QString& text) {
-        sheet.NewRequest();
-        sheet.AddFile(path);
-        sheet.SetSubject(QFileInfo(path).fileName());
-        sheet.SetText(text);
-        sheet.Share();
-        return *sheet.Panel();
+        return ShareThroughSheet(sheet, {path}, text);
     }
 
     TempDataDir data;
@@ -107,12 +103,7 @@ TEST_F(SharePanelControllerTest, FilesSharedTogetherAreCopiedAndSavedTogether) {
     ASSERT_TRUE(Files::MakeFolder(data.File("records")));
     ASSERT_TRUE(Files::WriteText(results, "draw,text,time\r\n"));
     ASSERT_TRUE(Files::WriteText(record, "{}"));
-    sheet.NewRequest();
-    sheet.AddFile(results);
-    sheet.AddFile(record);
-    sheet.SetSubject("visit.csv");
-    sheet.Share();
-    SharePanelController& panel = *sheet.Panel();
+    SharePanelController& panel = ShareThroughSheet(sheet, {results, record});
     EXPECT_EQ(panel.FilePaths(), QStringList({results, record}));
     EXPECT_EQ(panel.FileNames(), QStringList({"visit.csv", "visit.json"}));
     EXPECT_EQ(panel.TitleId(), SharePanelController::TITLE_FILES);

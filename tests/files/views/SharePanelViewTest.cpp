@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "FakeDeviceServices.h"
+#include "ShareThroughSheet.h"
 #include "ViewHarness.h"
 #include "core/DrumvoltaApp.h"
 #include "device/DesktopShareSheet.h"
@@ -31,11 +32,7 @@ TEST(SharePanelView, ShowsASharedScreenshotAndCopiesIt) {
     screenshot.fill(QColor("#009688"));
     const QString path = Files::InDataFolder("screenshot.png");
     ASSERT_TRUE(screenshot.save(path, "PNG"));
-    sheet.NewRequest();
-    sheet.AddFile(path);
-    sheet.SetSubject("screenshot.png");
-    sheet.SetText("Look at what I got: 7");
-    sheet.Share();
+    ShareThroughSheet(sheet, {path}, "Look at what I got: 7");
     view.Frames(2);
     EXPECT_TRUE(item->isVisible());
     // The picture itself shows (it loads off the main thread).
@@ -70,11 +67,7 @@ TEST(SharePanelView, OpenFolderWithoutAFileManagerShowsThePathOverThePanel) {
     DesktopShareSheet& sheet = *DesktopShareSheet::Default();
     const QString path = Files::InDataFolder("drumvolta_1.vqx");
     ASSERT_TRUE(Files::WriteText(path, "app:drumvolta\n"));
-    sheet.NewRequest();
-    sheet.AddFile(path);
-    sheet.SetSubject("drumvolta_1.vqx");
-    sheet.SetText("Drumvolta");
-    sheet.Share();
+    ShareThroughSheet(sheet, {path}, "Drumvolta");
     view.Frames(2);
 
     ASSERT_TRUE(view.Click("sharePanelFolderButton"));
@@ -111,12 +104,7 @@ TEST(SharePanelView, TheTitleFollowsTheLanguageAndFilesSharedTogetherAreNamed) {
     const QString record = Files::InDataFolder("visit.json");
     ASSERT_TRUE(Files::WriteText(results, "draw,text,time\r\n"));
     ASSERT_TRUE(Files::WriteText(record, "{}"));
-    sheet.NewRequest();
-    sheet.AddFile(results);
-    sheet.AddFile(record);
-    sheet.SetSubject("visit.csv");
-    sheet.SetText("Results: Friday plans");
-    sheet.Share();
+    ShareThroughSheet(sheet, {results, record}, "Results: Friday plans");
     view.Frames(2);
     QObject* title = view.Find("sharePanelTitle");
     auto* names = qobject_cast<QQuickItem*>(view.Find("sharePanelFiles"));

@@ -5,42 +5,32 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ViewHarness.h"
-#include "cages/UserCage.h"
-#include "cages/UserCageBall.h"
-#include "cages/UserCageManager.h"
-#include "core/DrumvoltaApp.h"
+#include "SpinViewFixture.h"
 #include "platform/AppWindow.h"
-#include "platform/Behaviour.h"
-#include "platform/SceneManager.h"
 #include "spin/InterfaceSpin.h"
 #include "spin/PresenterViewController.h"
-#include "tools/Tools.h"
 
 namespace {
 
+class PresenterKeys : public SpinViewFixture {};
+
 // F11 puts the window on the whole display and F11 or Esc puts it back where it was, as
 // large as it was; Esc leaves the view before it leaves the screen.
-TEST(PresenterKeys, F11AndEscEnterAndLeaveTheFullScreen) {
-    ViewHarness view;
-    UserCage::BallList list;
-    for (int i = 0; i < 6; ++i) {
-        list.append(std::make_shared<UserCageBall>(
-            QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-            ResultTextAlignment::Id::Middle, 1, QStringLiteral("000000")));
-    }
-    ASSERT_TRUE(view.Services().CageStore().AddNewCage(std::make_shared<UserCage>(
-        QStringLiteral("Keys"), list, QString(), QStringLiteral("FFEB3B"))));
-    view.Services().App().SetLastSelectedCageIndex(0);
-    view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
-    view.Services().Scenes().Register(QStringLiteral("CageList"), [] { return new Behaviour(); });
-    ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
+TEST_F(PresenterKeys, F11AndEscEnterAndLeaveTheFullScreen) {
+    CageLook look;
+    look.name = QStringLiteral("Keys");
+    look.cageColour = QStringLiteral("FFEB3B");
+    look.textColour = QStringLiteral("000000");
+    StoreCage(Numbers(6), look);
+    SelectCage(0);
+    StandInForCageList();
+    StartSpin();
     QQuickWindow* window = view.Window();
     window->setGeometry(40, 30, 450, 800);
     view.Frames(2);
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto* spin = qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
+    InterfaceSpin* spin = Spin();
     ASSERT_NE(spin, nullptr);
     const QRect phone = window->geometry();
     const QRect display = window->screen()->geometry();

@@ -2,17 +2,9 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
-#include <functional>
 
-#include "ViewHarness.h"
-#include "cages/UserCage.h"
-#include "cages/UserCageBall.h"
-#include "cages/UserCageManager.h"
+#include "SpinViewFixture.h"
 #include "core/DrumvoltaApp.h"
-#include "platform/AppWindow.h"
-#include "platform/Behaviour.h"
-#include "platform/SceneManager.h"
 #include "spin/BingoBoardModel.h"
 #include "spin/InterfaceSpin.h"
 #include "spin/PresenterViewController.h"
@@ -22,53 +14,19 @@ namespace {
 
 // The presenter view in the app's window under a display, at the sizes of a projector and a
 // laptop: what a room sees.
-class PresenterScreenView : public ::testing::Test {
+class PresenterScreenView : public SpinViewFixture {
 protected:
-    void Open(int balls) {
-        QStringList texts;
-        for (int i = 0; i < balls; ++i) {
-            texts.append(QString::number(i + 1));
-        }
-        Open(texts);
+    PresenterScreenView() {
+        settleMilliseconds = 900;
+        settleFrames = 2;
     }
+    void Open(int balls) { Open(Numbers(balls)); }
     void Open(const QStringList& texts) {
-        UserCage::BallList list;
-        for (int i = 0; i < texts.size(); ++i) {
-            list.append(std::make_shared<UserCageBall>(
-                texts[i], Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                ResultTextAlignment::Id::Middle, 1, QStringLiteral("212121")));
-        }
-        UserCageManager& store = view.Services().CageStore();
-        ASSERT_TRUE(store.AddNewCage(std::make_shared<UserCage>(
-            QStringLiteral("Bingo night"), list, QString(), QStringLiteral("FFC107"))));
-        view.Services().App().SetLastSelectedCageIndex(store.GetNumCages() - 1);
-        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+        StoreCage(texts);
+        SelectCage();
         view.Services().App().SetCageSpinSpeed(Tools::SpinSpeed::Fast);
-        view.Services().Scenes().Register(QStringLiteral("CageList"), [] { return new Behaviour(); });
-        ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
-        ASSERT_NE(Spin(), nullptr);
-    }
-    InterfaceSpin* Spin() {
-        return qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
-    }
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 3600) {
-        for (int i = 0; i < maxFrames && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
-    }
-    bool Draw() {
-        if (!FramesUntil([this] { return Spin()->GetCageState() == InterfaceSpin::SPINNING; })) {
-            return false;
-        }
-        Spin()->OnButtonStartStop();
-        return FramesUntil([this] {
-            return Spin()->GetCageState() == InterfaceSpin::STOPPED && !Spin()->IsResultPending();
-        });
-    }
-    void Settle(int milliseconds = 900) {
-        QTest::qWait(milliseconds);
-        view.Frames(2);
+        StandInForCageList();
+        StartSpin();
     }
     void Resize(int width, int height) {
         view.Window()->resize(width, height);
@@ -76,9 +34,6 @@ protected:
             return view.Window()->width() == width && view.Window()->height() == height;
         }, 200);
         Settle();
-    }
-    QQuickItem* Item(const char* name) const {
-        return qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
     }
     static QRect InWindow(const QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
@@ -111,8 +66,6 @@ protected:
         }
         return top < 0 ? 0 : bottom - top + 1;
     }
-
-    ViewHarness view;
 };
 
 // At 1920 x 1080 and 1280 x 720 the drawn number stands at least a fifth of the screen high,
@@ -120,13 +73,7 @@ protected:
 TEST_F(PresenterScreenView, TextSizesFollowTheScreen) {
     Open(75);
     Spin()->Presenter()->Enter();
-    for (int i = 0; i < 30; ++i) {
-        ASSERT_TRUE(Draw()) << "draw " << i;
-        if (i < 29) {
-            view.Frames(1);
-            Spin()->OnButtonStartStop();
-        }
-    }
+    ASSERT_TRUE(Draws(30));
     const struct {
         int width;
         int height;
@@ -166,13 +113,7 @@ TEST_F(PresenterScreenView, ACageOfWordsShowsTheBallWithoutABoard) {
     Open(QStringList{"Anna", "Ben", "Carla", "David", "Elif", "Francesco", "Greta", "Hiroshi"});
     Spin()->Presenter()->Enter();
     Resize(1280, 720);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(Draw()) << "draw " << i;
-        if (i < 2) {
-            view.Frames(1);
-            Spin()->OnButtonStartStop();
-        }
-    }
+    ASSERT_TRUE(Draws(3));
     Settle();
     view.SaveShot(QStringLiteral("spin-presenter-words"));
     EXPECT_FALSE(Item("bingoBoard")->isVisible());

@@ -3,14 +3,9 @@
 #include <QDateTime>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
-#include <functional>
 
 #include "CsvReader.h"
-#include "ViewHarness.h"
-#include "cages/UserCage.h"
-#include "cages/UserCageBall.h"
-#include "cages/UserCageManager.h"
+#include "SpinViewFixture.h"
 #include "core/DrumvoltaApp.h"
 #include "device/DesktopShareSheet.h"
 #include "platform/Files.h"
@@ -20,7 +15,6 @@
 #include "spin/ResultItem.h"
 #include "spin/ResultOverlayController.h"
 #include "spin/ResultsCsv.h"
-#include "tools/Tools.h"
 
 namespace {
 
@@ -48,23 +42,16 @@ public:
 // "Export results" in the history: disabled until a ball is drawn, then it writes the visit's
 // draws as CSV and hands it to the window's share panel, with the draw record when there is
 // one.
-class ResultsExportViewTest : public ::testing::Test {
+class ResultsExportViewTest : public SpinViewFixture {
 protected:
     void SetUp() override {
         // Texts a CSV must quote, and letters beyond Latin.
-        const char* texts[] = {"Smith, Anna", "The \"lucky\" one", "Zoë Ångström",
-                               "日本語のボール",  "Две\nстроки",        "Picnic"};
-        UserCage::BallList balls;
-        for (int i = 0; i < 6; ++i) {
-            balls.append(std::make_shared<UserCageBall>(
-                QString::fromUtf8(texts[i]), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                ResultTextAlignment::Id::Middle, 1, QStringLiteral("212121")));
-        }
-        UserCageManager& store = view.Services().CageStore();
-        ASSERT_TRUE(store.AddNewCage(std::make_shared<UserCage>(
-            QStringLiteral("Friday plans"), balls, QString(), QStringLiteral("FFC107"))));
-        view.Services().App().SetLastSelectedCageIndex(store.GetNumCages() - 1);
-        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+        CageLook look;
+        look.name = QStringLiteral("Friday plans");
+        StoreCage({"Smith, Anna", "The \"lucky\" one", "Zoë Ångström", "日本語のボール",
+                   "Две\nстроки", "Picnic"},
+                  look);
+        SelectCage();
         view.Services().App().SetLanguage(PelmoraLanguage::English);
         FrameLoop& loop = view.Services().Loop();
         view.Services().Scenes().Register(
@@ -76,26 +63,11 @@ protected:
     }
     void TearDown() override { DesktopShareSheet::Default()->Panel()->Close(); }
 
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 3600) {
-        for (int i = 0; i < maxFrames && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
-    }
-    void Settle(int milliseconds = 600) {
-        QTest::qWait(milliseconds);
-        view.Frames(1);
-    }
-    QQuickItem* Item(const char* name) const {
-        return qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
-    }
-    bool ResultShown() const {
-        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
-    }
-    void Draw() {
-        ASSERT_TRUE(FramesUntil([this] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    // A draw, after which the drum spins again.
+    void DrawAndSpinAgain() {
+        ASSERT_TRUE(Spinning());
         spin->OnButtonStartStop();
-        ASSERT_TRUE(FramesUntil([this] { return ResultShown(); }));
+        ASSERT_TRUE(ResultShown());
         view.Frames(1);
         spin->OnButtonStartStop();  // hides the result and spins again
     }
@@ -126,14 +98,13 @@ protected:
         }
     }
 
-    ViewHarness view;
     LoggedSpin* spin = nullptr;
     SharePanelController& panel = *DesktopShareSheet::Default()->Panel();
 };
 
 TEST_F(ResultsExportViewTest, ExportSharesTheHistoryAsCsvWithTheRecord) {
     // Nothing drawn: nothing to export.
-    ASSERT_TRUE(FramesUntil([this] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    ASSERT_TRUE(Spinning());
     ShowHistory();
     EXPECT_FALSE(Item("historyExport")->isEnabled());
     ASSERT_TRUE(view.Click(QStringLiteral("historyExport")));
@@ -142,7 +113,7 @@ TEST_F(ResultsExportViewTest, ExportSharesTheHistoryAsCsvWithTheRecord) {
     CloseHistory();
 
     for (int i = 0; i < 3; ++i) {
-        Draw();
+        DrawAndSpinAgain();
     }
     ASSERT_EQ(spin->ResultOverlay()->Count(), 3);
 
@@ -162,7 +133,7 @@ TEST_F(ResultsExportViewTest, ExportSharesTheHistoryAsCsvWithTheRecord) {
     CloseHistory();
 
     // With a record, in German: the results beside it under its name, and the record.
-    Draw();
+    DrawAndSpinAgain();
     QString record = spin->DrawRecordPath();
     if (record.isEmpty()) {
         record = Files::InDataFolder(QStringLiteral("records/20261225-011828-123.json"));

@@ -9,64 +9,34 @@
 #include <cmath>
 #include <functional>
 
-#include "ViewHarness.h"
-#include "cages/UserCage.h"
-#include "cages/UserCageBall.h"
-#include "cages/UserCageManager.h"
-#include "core/DrumvoltaApp.h"
-#include "platform/SceneManager.h"
+#include "SpinViewFixture.h"
 #include "spin/DrumRig.h"
 #include "spin/DrumViewModel.h"
 #include "spin/InterfaceSpin.h"
 #include "tools/PelmoraColorTools.h"
-#include "tools/Tools.h"
 
 namespace {
 
 // The spin screen in the app's window under a display: it loads without a QML warning, and
 // shows the spinning drum, a drawn ball, the menu and the history for people to look at.
-class SpinViewTest : public ::testing::Test {
+class SpinViewTest : public SpinViewFixture {
 protected:
+    SpinViewTest() { settleMilliseconds = 1200; }
     void SetUp() override {
-        UserCage::BallList balls;
-        const char* texts[] = {"Pizza night", "Movie",  "Board games",
-                               "Karaoke",     "Picnic", "Bowling"};
-        for (int i = 0; i < 6; ++i) {
-            balls.append(std::make_shared<UserCageBall>(
-                QString::fromUtf8(texts[i]), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                ResultTextAlignment::Id::Middle, 2, QStringLiteral("212121")));
-        }
-        UserCageManager& store = view.Services().CageStore();
-        ASSERT_TRUE(store.AddNewCage(std::make_shared<UserCage>(
-            QStringLiteral("Friday plans"), balls, QString(), QStringLiteral("FFC107"))));
-        view.Services().App().SetLastSelectedCageIndex(store.GetNumCages() - 1);
-        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
-        ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
-        spin = qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
-        ASSERT_NE(spin, nullptr);
+        CageLook look;
+        look.name = QStringLiteral("Friday plans");
+        look.textLines = 2;
+        StoreCage({"Pizza night", "Movie", "Board games", "Karaoke", "Picnic", "Bowling"}, look);
+        SelectCage();
+        StartSpin();
+        spin = Spin();
     }
 
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 3600) {
-        for (int i = 0; i < maxFrames && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
-    }
-    // The views' animations run on the wall clock.
-    void Settle(int milliseconds = 1200) {
-        QTest::qWait(milliseconds);
-        view.Frames(1);
-    }
-    QQuickItem* Item(const char* name) const {
-        return qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
-    }
-
-    ViewHarness view;
     InterfaceSpin* spin = nullptr;
 };
 
 TEST_F(SpinViewTest, ShowsTheSpinningDrumTheResultTheMenuAndTheHistory) {
-    ASSERT_TRUE(FramesUntil([this] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    ASSERT_TRUE(Spinning());
     view.Frames(40);
     Settle(400);
     ASSERT_NE(Item("drumScene"), nullptr);
@@ -77,9 +47,7 @@ TEST_F(SpinViewTest, ShowsTheSpinningDrumTheResultTheMenuAndTheHistory) {
     view.SaveShot(QStringLiteral("spin-spinning"));
 
     spin->OnButtonStartStop();
-    ASSERT_TRUE(FramesUntil([this] {
-        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
-    }));
+    ASSERT_TRUE(ResultShown());
     Settle();  // the opening animation
     QQuickItem* panel = Item("resultPanel");
     ASSERT_NE(panel, nullptr);
@@ -95,9 +63,7 @@ TEST_F(SpinViewTest, ShowsTheSpinningDrumTheResultTheMenuAndTheHistory) {
     view.Frames(30);
     EXPECT_FALSE(Item("buttonShare")->isVisible());
     spin->OnButtonStartStop();
-    ASSERT_TRUE(FramesUntil([this] {
-        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
-    }));
+    ASSERT_TRUE(ResultShown());
     Settle();
     spin->OnButtonMenu();
     Settle(500);
@@ -134,7 +100,7 @@ int PixelsOfHue(const QImage& shot, int bottom, int hue) {
 // The menu's cage colour chooser previews on the drum, so it is a lower sheet with the drum in
 // sight above it: picking purple shows a purple drum there.
 TEST_F(SpinViewTest, TheCageColourChooserLeavesTheDrumInSight) {
-    ASSERT_TRUE(FramesUntil([this] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
+    ASSERT_TRUE(Spinning());
     spin->OnButtonMenu();
     Settle(500);
     ASSERT_TRUE(view.Click(QStringLiteral("menuCageColor")));
@@ -167,10 +133,13 @@ struct ResultColours {
 void PrintTo(const ResultColours& c, std::ostream* out) { *out << c.name; }
 
 
-class ResultBallView : public ::testing::TestWithParam<ResultColours> {};
+class ResultBallView : public SpinViewFixture,
+                       public ::testing::WithParamInterface<ResultColours> {
+protected:
+    ResultBallView() { settleFrames = 2; }
+};
 
 TEST_P(ResultBallView, TheResultTextReadsOnWhatItIsDrawnOn) {
-    ViewHarness view;
     const Color ball = PelmoraColorTools::StringToColor(QString::fromLatin1(GetParam().ball));
     const Color ink = PelmoraColorTools::StringToColor(QString::fromLatin1(GetParam().text));
     UserCage::BallList balls;
@@ -179,24 +148,12 @@ TEST_P(ResultBallView, TheResultTextReadsOnWhatItIsDrawnOn) {
                                                 QString::fromLatin1(GetParam().text)));
     ASSERT_TRUE(view.Services().CageStore().AddNewCage(std::make_shared<UserCage>(
         QStringLiteral("Colours"), balls, QString(), QStringLiteral("FFC107"))));
-    view.Services().App().SetLastSelectedCageIndex(0);
-    view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
-    ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
-    auto* spin = qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
-    ASSERT_NE(spin, nullptr);
-    const auto framesUntil = [&](const std::function<bool()>& condition) {
-        for (int i = 0; i < 3600 && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
-    };
-    ASSERT_TRUE(framesUntil([&] { return spin->GetCageState() == InterfaceSpin::SPINNING; }));
-    spin->OnButtonStartStop();
-    ASSERT_TRUE(framesUntil([&] {
-        return spin->GetCageState() == InterfaceSpin::STOPPED && !spin->IsResultPending();
-    }));
-    QTest::qWait(1200);  // the ball opens
-    view.Frames(2);
+    SelectCage(0);
+    StartSpin();
+    ASSERT_TRUE(Spinning());
+    Spin()->OnButtonStartStop();
+    ASSERT_TRUE(ResultShown());
+    Settle(1200);  // the ball opens
     view.SaveShot(QStringLiteral("spin-result-") + QString::fromLatin1(GetParam().name));
 
     auto* label = qobject_cast<QQuickItem*>(view.Find(QStringLiteral("resultLabel")));
