@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "SpinViewFixture.h"
 #include "ViewHarness.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
@@ -26,37 +27,22 @@ namespace {
 
 // A caller's new game in the presenter view, in the app's window under a display: the end of
 // a visit, the refill from the view, and the next visit on the same full screen.
-class PresenterNewGameView : public ::testing::Test {
+class PresenterNewGameView : public SpinViewFixture {
 protected:
+    PresenterNewGameView() {
+        settleMilliseconds = 900;
+        settleFrames = 2;
+    }
     // A fast numbers cage of `balls` balls and the spin screen on it, in a phone-shaped
     // window of its own place and size.
     void Open(int balls) {
-        UserCage::BallList list;
-        for (int i = 0; i < balls; ++i) {
-            list.append(std::make_shared<UserCageBall>(
-                QString::number(i + 1), Tools::GetDefaultOptionColour(i), QString(), nullptr,
-                ResultTextAlignment::Id::Middle, 1, QStringLiteral("212121")));
-        }
-        UserCageManager& store = view.Services().CageStore();
-        ASSERT_TRUE(store.AddNewCage(std::make_shared<UserCage>(
-            QStringLiteral("Bingo night"), list, QString(), QStringLiteral("FFC107"))));
-        view.Services().App().SetLastSelectedCageIndex(store.GetNumCages() - 1);
-        view.Services().App().SetSceneToReturn(QStringLiteral("CageList"));
+        StoreCage(Numbers(balls));
+        SelectCage();
         view.Services().App().SetCageSpinSpeed(Tools::SpinSpeed::Fast);
-        view.Services().Scenes().Register(QStringLiteral("CageList"), [] { return new Behaviour(); });
-        ASSERT_TRUE(view.Start(QStringLiteral("Spin")));
+        StandInForCageList();
+        StartSpin();
         view.Window()->setGeometry(40, 30, 450, 800);
         ASSERT_TRUE(WindowIs(QRect(40, 30, 450, 800)));
-        ASSERT_NE(Spin(), nullptr);
-    }
-    InterfaceSpin* Spin() {
-        return qobject_cast<InterfaceSpin*>(view.Services().Scenes().CurrentController());
-    }
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 3600) {
-        for (int i = 0; i < maxFrames && !condition(); ++i) {
-            view.Frames(1);
-        }
-        return condition();
     }
     // The window manager moves the window in its own time.
     bool WindowIs(const QRect& rect) {
@@ -69,14 +55,7 @@ protected:
     // Every ball of the drum, each one shown before the next spin.
     bool DrawAll() {
         while (!Spin()->AllBallsDrawn()) {
-            if (!FramesUntil([this] { return Spin()->GetCageState() == InterfaceSpin::SPINNING; })) {
-                return false;
-            }
-            Spin()->OnButtonStartStop();
-            if (!FramesUntil([this] {
-                    return Spin()->GetCageState() == InterfaceSpin::STOPPED &&
-                           !Spin()->IsResultPending();
-                })) {
+            if (!Draw()) {
                 return false;
             }
             if (!Spin()->AllBallsDrawn()) {
@@ -86,14 +65,6 @@ protected:
         }
         return true;
     }
-    // The views' animations run on the wall clock.
-    void Settle(int milliseconds = 900) {
-        QTest::qWait(milliseconds);
-        view.Frames(2);
-    }
-    QQuickItem* Item(const char* name) const {
-        return qobject_cast<QQuickItem*>(view.Find(QString::fromUtf8(name)));
-    }
     bool Visible(const char* name) const {
         const QQuickItem* item = Item(name);
         return item && item->isVisible();
@@ -101,8 +72,6 @@ protected:
     static QRectF InWindow(const QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
-
-    ViewHarness view;
 };
 
 // All drawn, the view offers the new game; taken from the view, the new visit opens in the
