@@ -25,6 +25,7 @@
 #include <png.h>
 #include <vector>
 
+#include "BenchApp.h"
 #include "audio/AudioElement.h"
 #include "audio/DrumvoltaAudioManager.h"
 #include "cages/UserCage.h"
@@ -85,28 +86,6 @@ Fixture& Shared() {
     return *fixture;
 }
 
-// Resident memory now and its high-water mark, in bytes, from the kernel.
-qint64 StatusBytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
-        }
-    }
-    return -1;
-}
-
-// Resets the high-water mark to the present resident size.
-void ResetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
-
 // As the cage options share a cage: the file written on the worker while the main thread
 // runs its frames back to back, until the routine answers. The peak memory is what the export
 // added over what the process held before it (the goal is at most 1.2 times the file).
@@ -123,8 +102,8 @@ void BM_ExportCage500Pictures(benchmark::State& state) {
     double longestFrameMs = 0.0;
     double peakExtraBytes = 0.0;
     for (auto _ : state) {
-        ResetPeakMemory();
-        const qint64 before = StatusBytes("VmRSS:");
+        ResetPeakResidentBytes();
+        const qint64 before = ResidentBytes();
         QString path;
         bool done = false;
         {
@@ -141,7 +120,7 @@ void BM_ExportCage500Pictures(benchmark::State& state) {
                 longestFrameMs = std::max(longestFrameMs, double(frame.nsecsElapsed()) / 1e6);
             }
         }
-        peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
+        peakExtraBytes = std::max(peakExtraBytes, double(PeakResidentBytes() - before));
         if (path.isEmpty()) {
             state.SkipWithError("the export wrote no file");
             return;
@@ -175,8 +154,8 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
     std::int64_t slowFrames = 0;
     int balls = 0;
     for (auto _ : state) {
-        ResetPeakMemory();
-        const qint64 before = StatusBytes("VmRSS:");
+        ResetPeakResidentBytes();
+        const qint64 before = ResidentBytes();
         std::shared_ptr<UserCage> result;
         bool done = false;
         {
@@ -200,7 +179,7 @@ void BM_ImportCage500Pictures(benchmark::State& state) {
                 QThread::yieldCurrentThread();
             }
         }
-        peakExtraBytes = std::max(peakExtraBytes, double(StatusBytes("VmHWM:") - before));
+        peakExtraBytes = std::max(peakExtraBytes, double(PeakResidentBytes() - before));
         balls = result ? result->GetNumberOfBalls() : 0;
         state.PauseTiming();
         if (result) {
