@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -99,6 +100,15 @@ qint64 StatusBytes(const char* field) {
 }
 
 }  // namespace
+
+std::unique_ptr<QTemporaryDir> DataFolderWithStore(const QString& storeFile) {
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid() ||
+        !QFile::copy(storeFile, folder->filePath(AppServices::StoreFileName()))) {
+        return nullptr;
+    }
+    return folder;
+}
 
 qint64 ResidentBytes() {
     return StatusBytes("VmRSS:");

@@ -7,6 +7,7 @@
 #include "HeadlessApp.h"
 
 class QQuickWindow;
+class QTemporaryDir;
 
 // The app as its main builds it, on the window of the app's QML: the headless app's services
 // over the data folder given, the engine with Main.qml, and one app frame per rendered frame
@@ -35,11 +36,15 @@ private:
     QQuickWindow* window = nullptr;
 };
 
-// The process's resident memory and its high-water mark, in bytes; -1 when unknown.
 // Runs one frame of `loop` and waits up to `timeoutMs` for `window` to show it; false when
 // no frame came.
 bool RenderNextFrame(QQuickWindow* window, FrameLoop& loop, int timeoutMs);
 
+// A fresh data folder holding a copy of the store file `storeFile`, as a last run left it;
+// null when the copy fails.
+std::unique_ptr<QTemporaryDir> DataFolderWithStore(const QString& storeFile);
+
+// The process's resident memory and its high-water mark, in bytes; -1 when unknown.
 qint64 ResidentBytes();
 qint64 PeakResidentBytes();
 // Starts the high-water mark again from the present resident size.

@@ -83,8 +83,8 @@ void BM_CageListOpen(benchmark::State& state) {
     double extraMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto folder = std::make_unique<QTemporaryDir>();
-        if (!QFile::copy(fixture, folder->filePath(AppServices::StoreFileName()))) {
+        std::unique_ptr<QTemporaryDir> folder = DataFolderWithStore(fixture);
+        if (!folder) {
             state.SkipWithError("cannot copy the store");
             return;
         }

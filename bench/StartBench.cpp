@@ -51,11 +51,9 @@ void StartWithStore(benchmark::State& state, bool full) {
     for (auto _ : state) {
         state.PauseTiming();
         // A data folder of its own with a copy of the store, as it was left by a last run.
-        auto folder = std::make_unique<QTemporaryDir>();
-        const bool copied =
-            QFile::copy(fixture, folder->filePath(AppServices::StoreFileName()));
+        std::unique_ptr<QTemporaryDir> folder = DataFolderWithStore(fixture);
         state.ResumeTiming();
-        if (!copied) {
+        if (!folder) {
             state.SkipWithError("cannot copy the store");
             return;
         }
