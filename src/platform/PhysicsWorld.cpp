@@ -4,6 +4,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/Log.h"
 #include "platform/PhysicsListener.h"
@@ -79,7 +80,12 @@ btTypedConstraint* PhysicsWorld::Joint::Native() const {
 }
 
 PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings(worldSettings) {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    btDefaultCollisionConstructionInfo pools;
+    if (!settings.bulletDefaults) {
+        pools.m_defaultMaxPersistentManifoldPoolSize = settings.pairPoolSize;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = settings.pairPoolSize;
+    }
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     if (settings.bulletDefaults) {
         broadphase = std::make_unique<btDbvtBroadphase>();
@@ -121,6 +127,7 @@ PhysicsWorld::~PhysicsWorld() {
         dynamicsWorld->removeConstraint(joint.Native());
     }
     joints.clear();
+    bodiesById.clear();
     bodies.clear();
     liveBodies.clear();
 }
@@ -223,8 +230,8 @@ void PhysicsWorld::CollectContacts() {
         const std::uint64_t key = PairKey(a->id, b->id);
         // A pair that touched keeps touching while it has any point; a compound body keeps
         // one manifold per child it touches, and the pair counts once.
-        if (const auto touching = touchingPairs.find(key); touching != touchingPairs.end()) {
-            touching->second.seenInStep = step;
+        if (Touch* touching = FindTouch(key)) {
+            touching->seenInStep = step;
             continue;
         }
         int deepest = -1;
@@ -249,7 +256,7 @@ void PhysicsWorld::CollectContacts() {
             normal = -normal;
         }
         const EventKind kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
-        touchingPairs.emplace(key, Touch{trigger, self->id, other->id, step});
+        InsertTouch(key, Touch{trigger, self->id, other->id, step});
         pending.push_back({kind, self->id, other->id,
                            self->velocityBeforeStep - other->velocityBeforeStep,
                            point.getPositionWorldOnB(), normal});
@@ -259,19 +266,19 @@ void PhysicsWorld::CollectContacts() {
 
 void PhysicsWorld::CollectSeparations() {
     const std::int64_t step = stepCount;
-    std::vector<std::pair<std::uint64_t, Touch>> separated;
-    for (auto it = touchingPairs.begin(); it != touchingPairs.end();) {
-        if (it->second.seenInStep != step) {
-            separated.push_back(*it);
-            it = touchingPairs.erase(it);
-        } else {
-            ++it;
+    separated.clear();
+    for (std::size_t i = 0; i < touchSlots.size(); ++i) {
+        // Erasing moves a later entry into this slot, which is then looked at again.
+        while (touchSlots[i].key != 0 && touchSlots[i].touch.seenInStep != step) {
+            separated.push_back(touchSlots[i]);
+            EraseTouchAt(i);
         }
     }
-    // The map's order is not the same from run to run: listeners hear a fixed one.
+    // The table's order is not the order in which pairs met: listeners hear a fixed one.
     std::sort(separated.begin(), separated.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& [key, touch] : separated) {
+              [](const TouchSlot& x, const TouchSlot& y) { return x.key < y.key; });
+    for (const TouchSlot& entry : separated) {
+        const Touch& touch = entry.touch;
         const PhysicsBody* self = FindBody(touch.bodyId);
         const PhysicsBody* other = FindBody(touch.otherId);
         const btVector3 velocity =
@@ -279,6 +286,71 @@ void PhysicsWorld::CollectSeparations() {
         pending.push_back({touch.trigger ? EventKind::TriggerExit : EventKind::CollisionExit,
                            touch.bodyId, touch.otherId, velocity, btVector3(0, 0, 0),
                            btVector3(0, 0, 0)});
+    }
+}
+
+std::size_t PhysicsWorld::TouchHome(std::uint64_t key) const {
+    // Fibonacci hashing spreads the ids held in both halves of the key over the table.
+    return std::size_t((key * 0x9E3779B97F4A7C15ull) >> touchShift);
+}
+
+PhysicsWorld::Touch* PhysicsWorld::FindTouch(std::uint64_t key) {
+    if (touchCount == 0) {
+        return nullptr;
+    }
+    const std::size_t mask = touchSlots.size() - 1;
+    for (std::size_t i = TouchHome(key);; i = (i + 1) & mask) {
+        TouchSlot& slot = touchSlots[i];
+        if (slot.key == key) {
+            return &slot.touch;
+        }
+        if (slot.key == 0) {
+            return nullptr;
+        }
+    }
+}
+
+void PhysicsWorld::InsertTouch(std::uint64_t key, const Touch& touch) {
+    // At most half full, so that probes stay short.
+    if (2 * (touchCount + 1) > touchSlots.size()) {
+        ResizeTouches(std::max<std::size_t>(64, 2 * touchSlots.size()));
+    }
+    const std::size_t mask = touchSlots.size() - 1;
+    std::size_t i = TouchHome(key);
+    while (touchSlots[i].key != 0) {
+        i = (i + 1) & mask;
+    }
+    touchSlots[i] = TouchSlot{key, touch};
+    ++touchCount;
+}
+
+void PhysicsWorld::EraseTouchAt(std::size_t slot) {
+    // Moves back each later entry of the run that the hole would cut off from its home slot,
+    // so that no probe stops short of it.
+    const std::size_t mask = touchSlots.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t i = (hole + 1) & mask; touchSlots[i].key != 0; i = (i + 1) & mask) {
+        const std::size_t home = TouchHome(touchSlots[i].key);
+        // Whether home lies cyclically in (hole, i]: then the entry stays.
+        const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (!stays) {
+            touchSlots[hole] = touchSlots[i];
+            hole = i;
+        }
+    }
+    touchSlots[hole].key = 0;
+    --touchCount;
+}
+
+void PhysicsWorld::ResizeTouches(std::size_t size) {
+    std::vector<TouchSlot> old(size, TouchSlot{0, Touch{}});
+    old.swap(touchSlots);
+    touchShift = 64 - std::countr_zero(size);
+    touchCount = 0;
+    for (const TouchSlot& entry : old) {
+        if (entry.key != 0) {
+            InsertTouch(entry.key, entry.touch);
+        }
     }
 }
 
@@ -385,6 +457,8 @@ PhysicsBody* PhysicsWorld::CreateBody(const PhysicsBodySettings& bodySettings) {
     auto body = std::make_unique<PhysicsBody>(this, id, bodySettings);
     PhysicsBody* raw = body.get();
     bodies.emplace(id, std::move(body));
+    bodiesById.resize(std::size_t(id) + 1, nullptr);
+    bodiesById[std::size_t(id)] = raw;
     liveBodies.insert(raw);
     if (bodySettings.addToWorld) {
         AddNative(raw);
@@ -408,16 +482,19 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
                   [body](const Joint& joint) { return joint.a == body || joint.b == body; });
     // A destroyed body never separates: no event names it again.
     const int id = body->id;
-    std::erase_if(touchingPairs, [id](const auto& entry) {
-        return entry.second.bodyId == id || entry.second.otherId == id;
-    });
+    for (std::size_t i = 0; i < touchSlots.size(); ++i) {
+        while (touchSlots[i].key != 0 &&
+               (touchSlots[i].touch.bodyId == id || touchSlots[i].touch.otherId == id)) {
+            EraseTouchAt(i);
+        }
+    }
     liveBodies.erase(body);
+    bodiesById[std::size_t(id)] = nullptr;
     bodies.erase(found);
 }
 
 PhysicsBody* PhysicsWorld::FindBody(int id) const {
-    auto found = bodies.find(id);
-    return found == bodies.end() ? nullptr : found->second.get();
+    return id > 0 && std::size_t(id) < bodiesById.size() ? bodiesById[std::size_t(id)] : nullptr;
 }
 
 bool PhysicsWorld::Contains(const PhysicsBody* body) const {

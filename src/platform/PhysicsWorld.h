@@ -31,6 +31,10 @@ struct PhysicsWorldSettings {
     // less, or every neighbour becomes a pair.
     float contactBreakingThreshold = 0.005f;
     int solverIterations = 10;
+    // Contact manifolds and collision algorithms (one of each per pair of bodies whose boxes
+    // meet) come from pools of this many; beyond them every pair that meets costs a malloc
+    // and every pair that parts a free. Bullet's default is 4096.
+    int pairPoolSize = 4096;
     // Sweep and prune can keep a second, tree-shaped broadphase for ray queries, and then
     // every bounding-box update pays twice. Continuous collision sweeps do not need it: they
     // are answered from the sorted bounds.
@@ -158,6 +162,19 @@ private:
     void DispatchContact(const PhysicsContact& contact, EventKind kind);
     static std::uint64_t PairKey(int a, int b);
 
+    // The touching pairs by pair key, open addressing with linear probing: every step looks
+    // up every touching pair, and a map of nodes spends that time chasing pointers. Key 0 marks
+    // a free slot (ids start at 1, so no pair has it).
+    struct TouchSlot {
+        std::uint64_t key;
+        Touch touch;
+    };
+    Touch* FindTouch(std::uint64_t key);
+    void InsertTouch(std::uint64_t key, const Touch& touch);  // the key is not there yet
+    void EraseTouchAt(std::size_t slot);
+    std::size_t TouchHome(std::uint64_t key) const;
+    void ResizeTouches(std::size_t size);  // a power of two
+
     PhysicsWorldSettings settings;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<SphereBoxCollision::Registration> sphereBoxes;  // outlives the dispatcher
@@ -167,6 +184,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamicsWorld;
 
     std::unordered_map<int, std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<PhysicsBody*> bodiesById;  // the same by id, null once destroyed: FindBody
     std::unordered_set<const PhysicsBody*> liveBodies;  // the same, by address
     std::vector<PhysicsBody*> bodiesInWorld;            // in insertion order, for determinism
     std::vector<Joint> joints;
@@ -178,7 +196,10 @@ private:
     std::vector<PhysicsListener*> listeners;
 
     // Kept from step to step, so that only pairs that start or stop touching cost an entry.
-    std::unordered_map<std::uint64_t, Touch> touchingPairs;
+    std::vector<TouchSlot> touchSlots;
+    std::size_t touchCount = 0;
+    int touchShift = 64;  // 64 - log2(slots)
+    std::vector<TouchSlot> separated;  // reused by each step
     std::vector<PendingEvent> pending;
 
     FrameLoop::Subscription stepSubscription;

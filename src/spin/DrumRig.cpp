@@ -13,6 +13,9 @@ using namespace DrumRigLayout;
 
 namespace {
 
+// Pairs of bodies whose boxes meet: a full drum of 1,000 tumbling balls keeps about 7,000.
+constexpr int kPairPoolSize = 12288;
+
 constexpr int kBallCollidesWith = GROUP_BALL | GROUP_DRUM | GROUP_TRIGGER;
 // A ball on its way in passes through the drum's wall.
 constexpr int kChuteBallCollidesWith = GROUP_BALL | GROUP_TRIGGER;
@@ -38,6 +41,7 @@ DrumRig::DrumRig(const Options& options, QObject* parent) : QObject(parent) {
     settings.bulletDefaults = options.bulletDefaults;
     settings.deactivationSeconds = DEACTIVATION_SECONDS;
     settings.solverIterations = SOLVER_ITERATIONS_SETTLING;
+    settings.pairPoolSize = kPairPoolSize;
     // A ball that reaches the out trigger is drawn in that very step, however many steps the
     // frame runs, so a replay one step per frame draws it in the same step.
     settings.deliverEventsEachStep = true;
