@@ -51,10 +51,18 @@ public:
         unsigned short queryMax[3];
         quantize(queryMin, low + aabbMin, 0);
         quantize(queryMax, high + aabbMax, 1);
+        // The edges of each axis are sorted: the boxes that end before the swept box begins
+        // come first and are skipped in one search.
+        const Edge* axisEdges = m_pEdges[0];
         const int edges = 2 * int(m_numHandles) + 1;
-        for (int i = 1; i < edges; ++i) {
-            const Edge& edge = m_pEdges[0][i];
-            if (!edge.IsMax() || edge.m_pos < queryMin[0]) {
+        const int first = int(std::partition_point(axisEdges + 1, axisEdges + edges,
+                                                   [&](const Edge& edge) {
+                                                       return edge.m_pos < queryMin[0];
+                                                   }) -
+                              axisEdges);
+        for (int i = first; i < edges; ++i) {
+            const Edge& edge = axisEdges[i];
+            if (!edge.IsMax()) {
                 continue;
             }
             Handle* handle = getHandle(edge.m_handle);

@@ -1,5 +1,7 @@
 #include "platform/SphereBoxCollision.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
 #include <algorithm>
 
 SphereBoxCollision::SphereBoxCollision(btPersistentManifold* given,
@@ -102,6 +104,40 @@ inline bool SphereBoxCollision::BoxContact(const btTransform& boxInBody, const b
     return true;
 }
 
+bool SphereBoxCollision::BoxesNear(const btCompoundShape& compound, const btVector3& centre,
+                                   btScalar reach) {
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+        return false;
+    }
+    // A box whose bounds miss the sphere's widened bounds cannot be in reach; the slack keeps
+    // rounding in the bounds from dropping one that the exact test would keep.
+    constexpr btScalar kSlack = btScalar(1e-3);
+    const btDbvtVolume bounds = btDbvtVolume::FromCR(centre, reach + kSlack);
+    constexpr int kStackSize = 64;
+    const btDbvtNode* stack[kStackSize];
+    int depth = 0;
+    stack[depth++] = tree->m_root;
+    nearBoxes.clear();
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth];
+        if (!Intersect(node->volume, bounds)) {
+            continue;
+        }
+        if (node->isleaf()) {
+            nearBoxes.push_back(node->dataAsInt);
+        } else if (depth + 2 <= kStackSize) {
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+        } else {
+            return false;  // a degenerate tree: test every box
+        }
+    }
+    // In child order, as a test of every box would meet them: the manifolds come in that order.
+    std::sort(nearBoxes.begin(), nearBoxes.end());
+    return true;
+}
+
 btPersistentManifold* SphereBoxCollision::ChildManifoldFor(int child) {
     for (ChildManifold& entry : children) {
         if (entry.child == child) {
@@ -162,7 +198,10 @@ void SphereBoxCollision::processCollision(const btCollisionObjectWrapper* body0W
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     const btScalar reach = std::max(manifold ? manifold->getContactBreakingThreshold() : childReach,
                                     resultOut->m_closestPointDistanceThreshold);
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const bool culled = BoxesNear(*compound, centre, radius + reach);
+    const int count = culled ? int(nearBoxes.size()) : compound->getNumChildShapes();
+    for (int k = 0; k < count; ++k) {
+        const int i = culled ? nearBoxes[std::size_t(k)] : k;
         if (!BoxContact(compound->getChildTransform(i),
                         *static_cast<const btBoxShape*>(compound->getChildShape(i)), centre,
                         radius, reach, point, normal, distance)) {

@@ -69,6 +69,10 @@ private:
     static bool BoxContact(const btTransform& boxInBody, const btBoxShape& box,
                            const btVector3& centreInBody, btScalar radius, btScalar reach,
                            btVector3& point, btVector3& normal, btScalar& distance);
+    // Fills nearBoxes with the children of the compound whose bounds come within `reach` of
+    // `centre` (in the compound's frame), in child order, from the compound's tree of bounds;
+    // false when there is no tree to ask.
+    bool BoxesNear(const btCompoundShape& compound, const btVector3& centre, btScalar reach);
     btPersistentManifold* ChildManifoldFor(int child);
     void ReleaseChildrenOutOfReach();
 
@@ -78,5 +82,6 @@ private:
     bool ownManifold = false;
     std::vector<ChildManifold> children;  // a compound's boxes in reach, when none was given
     btScalar childReach = 0;               // how far a compound's manifolds keep points
+    std::vector<int> nearBoxes;            // reused by each step
     bool swapped = false;                  // the box or the compound comes first
 };
