@@ -99,6 +99,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& worldSettings) : settings
         broadphase = std::make_unique<btDbvtBroadphase>();
     } else {
         sphereBoxes = SphereBoxCollision::Register(*dispatcher, *configuration);
+        sphereSpheres = SphereSphereCollision::Register(*dispatcher);
         // Sweep and prune suits a crowd of bodies that each move a little per step.
         broadphase = std::make_unique<SweepAndPrune>(settings.worldMin, settings.worldMax,
                                                      settings.raycastAccelerator);

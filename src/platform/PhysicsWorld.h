@@ -14,6 +14,7 @@
 #include "platform/PhysicsContact.h"
 #include "platform/PhysicsHinge.h"
 #include "platform/SphereBoxCollision.h"
+#include "platform/SphereSphereCollision.h"
 
 class PhysicsListener;
 
@@ -60,6 +61,9 @@ struct PhysicsWorldSettings {
 class PhysicsWorld {
 public:
     using StepCallback = std::function<void(float seconds)>;
+    // Changes whenever our own contact algorithms change how a step comes out (the settings
+    // cannot show it), so that a result can tell which ones it was simulated with.
+    static constexpr int CONTACT_ALGORITHMS_REVISION = 2;
 
     explicit PhysicsWorld(const PhysicsWorldSettings& settings = {});
     ~PhysicsWorld();
@@ -177,7 +181,8 @@ private:
 
     PhysicsWorldSettings settings;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<SphereBoxCollision::Registration> sphereBoxes;  // outlives the dispatcher
+    std::unique_ptr<SphereBoxCollision::Registration> sphereBoxes;  // outlive the dispatcher
+    std::unique_ptr<SphereSphereCollision::CreateFunc> sphereSpheres;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -148,6 +148,7 @@ QByteArray RigValues() {
     f("WORLD_SHAPE_MARGIN", world.shapeMargin);
     f("WORLD_CONTACT_BREAKING_THRESHOLD", world.contactBreakingThreshold);
     i("WORLD_RAYCAST_ACCELERATOR", world.raycastAccelerator ? 1 : 0);
+    i("WORLD_CONTACT_ALGORITHMS", PhysicsWorld::CONTACT_ALGORITHMS_REVISION);
 
     f("STOP_ANGLE_MIN", InterfaceSpin::STOP_ANGLE_MIN);
     f("STOP_ANGLE_MAX", InterfaceSpin::STOP_ANGLE_MAX);

@@ -13,8 +13,10 @@ inline constexpr float FIXED_STEP = 1.0f / 60.0f;
 // change every step, no pile has to hold, and a few solver passes do. Without the motor the
 // pile must come to rest, and the weight's island sleeps only once every ball in it is still:
 // that takes a stiffer pile and rolling resistance, which costs three solver rows a contact.
-inline constexpr int SOLVER_ITERATIONS_SPINNING = 6;
-inline constexpr int SOLVER_ITERATIONS_SETTLING = 10;
+// The passes while settling are paid only for the few seconds of a stop; with fewer, the last
+// balls take longer to fall still.
+inline constexpr int SOLVER_ITERATIONS_SPINNING = 4;
+inline constexpr int SOLVER_ITERATIONS_SETTLING = 16;
 
 // Balls. A shake impulse component is up to 1 N·s, so a ball of 1 kg jumps at most ~1.7 m/s.
 inline constexpr float BALL_RADIUS = 0.06f;

@@ -389,6 +389,57 @@ TEST(SphereBoxCollisionTest, ABallRestsOnABoxAloneOrInACompound) {
     }
 }
 
+// Two balls whose bounding boxes meet but who do not touch hold no manifold; touching, they
+// hold one with one point and enter; apart again, the manifold goes and they exit.
+TEST(SphereSphereCollisionTest, TwoBallsHoldAManifoldOnlyWhileTheyTouch) {
+    PhysicsWorldSettings settings = Ours();
+    settings.gravity = btVector3(0, 0, 0);
+    PhysicsWorld world(settings);
+    CheckingContactListener listener(world);
+    PhysicsBodySettings ball;
+    ball.shape = world.MakeSphere(0.1f);
+    ball.mass = 1.0f;
+    ball.neverSleeps = true;
+    PhysicsBody* a = world.CreateBody(ball);
+    PhysicsBody* b = world.CreateBody(ball);
+    btDispatcher& dispatcher = *world.Native().getDispatcher();
+    const auto stepAt = [&](const btVector3& offset) {
+        a->SetPosition(btVector3(0, 0, 0));
+        b->SetPosition(offset);
+        a->SetLinearVelocity(btVector3(0, 0, 0));
+        b->SetLinearVelocity(btVector3(0, 0, 0));
+        world.Step(kStep);
+        world.DeliverEvents();
+    };
+    struct Case {
+        const char* name;
+        btVector3 offset;
+        int manifolds;
+        bool touching;
+    };
+    const Case cases[] = {
+        {"BoxesMeetOnTheDiagonal", {0.15f, 0.15f, 0}, 0, false},
+        {"Overlapping", {0.19f, 0, 0}, 1, true},
+        {"StillOverlapping", {0.195f, 0, 0}, 1, true},
+        {"ApartAgain", {0.15f, 0.15f, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        stepAt(c.offset);
+        EXPECT_EQ(world.Native().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(), 1)
+            << c.name;
+        ASSERT_EQ(dispatcher.getNumManifolds(), c.manifolds) << c.name;
+        if (c.manifolds > 0) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(0);
+            ASSERT_EQ(manifold->getNumContacts(), 1) << c.name;
+            EXPECT_LT(manifold->getContactPoint(0).getDistance(), 0.0f) << c.name;
+        }
+        EXPECT_EQ(listener.Touching(a, b), c.touching) << c.name;
+    }
+    EXPECT_EQ(listener.Count(Kind::CollisionEnter, a, b), 1);
+    EXPECT_EQ(listener.Count(Kind::CollisionExit, a, b), 1);
+    EXPECT_THAT(listener.Violations(), ::testing::IsEmpty());
+}
+
 // An attached world keeps its loop's frames coming while a body moves, and no longer once
 // everything sleeps.
 TEST(PhysicsWorldFramesTest, FramesAreWantedWhileABodyIsAwake) {
