@@ -106,35 +106,24 @@ inline bool SphereBoxCollision::BoxContact(const btTransform& boxInBody, const b
 
 bool SphereBoxCollision::BoxesNear(const btCompoundShape& compound, const btVector3& centre,
                                    btScalar reach) {
-    const btDbvt* tree = compound.getDynamicAabbTree();
-    if (!tree || !tree->m_root) {
-        return false;
+    if (!compound.getDynamicAabbTree()) {
+        return false;  // no bounds kept for the children
     }
     // A box whose bounds miss the sphere's widened bounds cannot be in reach; the slack keeps
-    // rounding in the bounds from dropping one that the exact test would keep.
+    // rounding in the bounds from dropping one that the exact test would keep. Comparing
+    // bounds is a few instructions a box; the tree of bounds does not pay off for a ring of
+    // boxes, whose inner nodes all cover the middle.
     constexpr btScalar kSlack = btScalar(1e-3);
     const btDbvtVolume bounds = btDbvtVolume::FromCR(centre, reach + kSlack);
-    constexpr int kStackSize = 64;
-    const btDbvtNode* stack[kStackSize];
-    int depth = 0;
-    stack[depth++] = tree->m_root;
+    // Bullet has no const getter of the list; it is only read.
+    const btCompoundShapeChild* children = const_cast<btCompoundShape&>(compound).getChildList();
     nearBoxes.clear();
-    while (depth > 0) {
-        const btDbvtNode* node = stack[--depth];
-        if (!Intersect(node->volume, bounds)) {
-            continue;
-        }
-        if (node->isleaf()) {
-            nearBoxes.push_back(node->dataAsInt);
-        } else if (depth + 2 <= kStackSize) {
-            stack[depth++] = node->childs[0];
-            stack[depth++] = node->childs[1];
-        } else {
-            return false;  // a degenerate tree: test every box
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const btDbvtNode* leaf = children[i].m_node;
+        if (!leaf || Intersect(leaf->volume, bounds)) {
+            nearBoxes.push_back(i);
         }
     }
-    // In child order, as a test of every box would meet them: the manifolds come in that order.
-    std::sort(nearBoxes.begin(), nearBoxes.end());
     return true;
 }
 

@@ -70,8 +70,8 @@ private:
                            const btVector3& centreInBody, btScalar radius, btScalar reach,
                            btVector3& point, btVector3& normal, btScalar& distance);
     // Fills nearBoxes with the children of the compound whose bounds come within `reach` of
-    // `centre` (in the compound's frame), in child order, from the compound's tree of bounds;
-    // false when there is no tree to ask.
+    // `centre` (in the compound's frame), in child order, from the bounds the compound keeps
+    // for its tree; false when it keeps none.
     bool BoxesNear(const btCompoundShape& compound, const btVector3& centre, btScalar reach);
     btPersistentManifold* ChildManifoldFor(int child);
     void ReleaseChildrenOutOfReach();
