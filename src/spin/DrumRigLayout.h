@@ -15,7 +15,7 @@ inline constexpr float FIXED_STEP = 1.0f / 60.0f;
 // that takes a stiffer pile and rolling resistance, which costs three solver rows a contact.
 // The passes while settling are paid only for the few seconds of a stop; with fewer, the last
 // balls take longer to fall still.
-inline constexpr int SOLVER_ITERATIONS_SPINNING = 4;
+inline constexpr int SOLVER_ITERATIONS_SPINNING = 3;
 inline constexpr int SOLVER_ITERATIONS_SETTLING = 16;
 
 // Balls. A shake impulse component is up to 1 N·s, so a ball of 1 kg jumps at most ~1.7 m/s.
