@@ -397,10 +397,12 @@ TEST_F(InterfaceSpinTest, AFixedSeedAndTouchFramesGiveTheSameDraws) {
     const QStringList first = visit(424242);
     ASSERT_EQ(first.size(), 8);
     EXPECT_EQ(visit(424242), first);
-    // Recorded from this rig; a change of the drum's layout values or of Bullet changes it.
-    // Re-recorded when the visit got a generator of its own (seeded from the app's).
+    // Recorded from this rig; a change of the drum's layout values, of our contact algorithms
+    // or of Bullet changes it. Re-recorded when the visit got a generator of its own (seeded
+    // from the app's), and when ball pairs stopped keeping manifolds while apart and the
+    // solver passes changed.
     const QString golden =
-        QStringLiteral("Replay 7,Replay 5,Replay 3,Replay 6,Replay 4,Replay 2,Replay 1,Replay 8");
+        QStringLiteral("Replay 5,Replay 6,Replay 2,Replay 8,Replay 3,Replay 7,Replay 4,Replay 1");
     EXPECT_EQ(first.join(QLatin1Char(',')).toStdString(), golden.toStdString());
     EXPECT_NE(visit(7), first);
 }
