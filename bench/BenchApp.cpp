@@ -29,16 +29,19 @@ HeadlessApp::Options InFolder(const QString& dataFolder) {
 
 }  // namespace
 
-BenchApp::BenchApp(const QString& dataFolder) : BenchApp(InFolder(dataFolder)) {}
-
-BenchApp::BenchApp(const HeadlessApp::Options& options) {
-    // Once per process: Qt Quick Controls keeps the first style.
-    static const bool styled = [] {
+void PrepareQuickOnce() {
+    static const bool prepared = [] {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         Fonts::Load();
         return true;
     }();
-    (void)styled;
+    (void)prepared;
+}
+
+BenchApp::BenchApp(const QString& dataFolder) : BenchApp(InFolder(dataFolder)) {}
+
+BenchApp::BenchApp(const HeadlessApp::Options& options) {
+    PrepareQuickOnce();
     services = std::make_unique<HeadlessApp>(options);
 
     engine = std::make_unique<QQmlApplicationEngine>();

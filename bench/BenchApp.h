@@ -36,6 +36,10 @@ private:
     QQuickWindow* window = nullptr;
 };
 
+// The app's Quick Controls style and fonts, set once per process before its first view:
+// Qt Quick Controls keeps the first style it sees, and says so when it is set again.
+void PrepareQuickOnce();
+
 // Runs one frame of `loop` and waits up to `timeoutMs` for `window` to show it; false when
 // no frame came.
 bool RenderNextFrame(QQuickWindow* window, FrameLoop& loop, int timeoutMs);

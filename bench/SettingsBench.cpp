@@ -10,9 +10,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <memory>
 
+#include "BenchApp.h"
 #include "HeadlessApp.h"
 #include "cages/StockCageManager.h"
 #include "cages/UserCage.h"
@@ -36,12 +36,7 @@ void BM_ChangeLanguage(benchmark::State& state) {
         return;
     }
 
-    // The style can be chosen only before the first view of the process.
-    static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        return true;
-    }();
-    (void)styled;
+    PrepareQuickOnce();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine,

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchApp.h"
 #include "cages/UserCage.h"
 #include "cages/UserCageBall.h"
 #include "cages/UserCageManager.h"
@@ -29,7 +29,6 @@
 #include "device/PelmoraToast.h"
 #include "device/SharePanelController.h"
 #include "platform/FilePicker.h"
-#include "platform/Fonts.h"
 #include "platform/FrameDriver.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
@@ -76,13 +75,7 @@ bool Pump(double seconds, const std::function<bool()>& until = {}) {
 // The app's window as main.cpp makes it, over a fresh data folder.
 struct AppWindow {
     AppWindow() {
-        // Once per process: Qt Quick Controls keeps the first style.
-        static const bool styled = [] {
-            QQuickStyle::setStyle(QStringLiteral("Material"));
-            Fonts::Load();
-            return true;
-        }();
-        Q_UNUSED(styled);
+        PrepareQuickOnce();
         AppServices::Options options;
         options.dataFolder = folder.path();
         options.seed = 1;
