@@ -68,11 +68,6 @@ bool StoreCheckpointer::Request() {
     return true;
 }
 
-void StoreCheckpointer::WaitUntilIdle() {
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [this] { return !db || (!pending && !running) || stopping; });
-}
-
 void StoreCheckpointer::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
@@ -81,7 +76,6 @@ void StoreCheckpointer::Run() {
             break;
         }
         pending = false;
-        running = true;
         lock.unlock();
         // First everything that can be copied without holding up a write. Then, when the
         // store is not writing or reading just now (nothing here waits for that), the log is
@@ -98,12 +92,5 @@ void StoreCheckpointer::Run() {
                                << rc;
         }
         lock.lock();
-        running = false;
-        if (!pending) {
-            idle.notify_all();
-        }
     }
-    running = false;
-    pending = false;
-    idle.notify_all();
 }

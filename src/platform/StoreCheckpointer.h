@@ -9,9 +9,10 @@ struct sqlite3;
 
 // Copies a store's write-ahead log back into its file on a thread and a connection of its
 // own, so that the commit that fills the log does not also rewrite and sync the file before
-// it returns. The copy is passive: it never waits for the store's writes nor holds them up,
-// and SQLite keeps the file and the log consistent at every moment, so a kill in the middle
-// costs nothing that was committed.
+// it returns. The copy never waits for the store: it copies what it can beside the store's
+// reads and writes, and it holds up a write at most while copying the little committed since
+// its last pass. SQLite keeps the file and the log consistent at every moment, so a kill in
+// the middle costs nothing that was committed.
 class StoreCheckpointer {
 public:
     explicit StoreCheckpointer(QString path);
@@ -25,8 +26,6 @@ public:
     // Asks for a copy soon. False when none can run here (the file did not open a second
     // time), so that the caller copies the log itself.
     bool Request();
-    // Returns once no copy is asked for or running.
-    void WaitUntilIdle();
 
 private:
     bool Open();
@@ -38,9 +37,7 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake;
-    std::condition_variable idle;
     bool pending = false;
-    bool running = false;
     bool stopping = false;
     std::thread worker;
 };
