@@ -767,36 +767,11 @@ struct PreferenceStore::Impl {
         return transaction.Commit();
     }
 
-    // The rows of one range as read from the file: each key without the range's prefix and
-    // its value exactly as stored, bytes kept in one buffer. A shift of a hundred full slots
-    // passes a third of a million rows through here, so it is kept plain.
-    struct StoredRows {
-        struct Row {
-            size_t suffix = 0;
-            int suffixLength = 0;
-            int type = 0;
-            int valueClass = SQLITE_NULL;
-            int byteLength = 0;
-            size_t bytes = 0;
-            qint64 integer = 0;
-            double real = 0;
-        };
-        std::unique_ptr<char[]> buffer;
-        size_t used = 0;
-        size_t capacity = 0;
-        std::vector<Row> rows;
-
-        void Clear() {
-            used = 0;
-            rows.clear();
-        }
-        // Room for about as much as `like` holds, so that filling it rarely reallocates.
-        void ReserveLike(const StoredRows& like) {
-            Grow(like.used + like.used / 8 + 256);
-            rows.reserve(like.rows.size() + like.rows.size() / 8 + 8);
-        }
-        // Answers where the bytes went. Never a null pointer, even for none: SQLite takes
-        // a null text for NULL.
+    // Bytes kept one after another; each piece is found again by where it went.
+    class Buffer {
+    public:
+        // Where the bytes went. Never a null pointer, even for none: SQLite takes a null text
+        // for NULL.
         size_t Append(const void* data, int length) {
             if (!buffer || used + size_t(length) > capacity) {
                 Grow(std::max({2 * capacity, used + size_t(length), size_t(256)}));
@@ -808,12 +783,9 @@ struct PreferenceStore::Impl {
             used += size_t(length);
             return at;
         }
-        QByteArrayView Suffix(const Row& row) const {
-            return QByteArrayView(buffer.get() + row.suffix, row.suffixLength);
-        }
-        const char* Bytes(const Row& row) const { return buffer.get() + row.bytes; }
-
-    private:
+        const char* At(size_t at) const { return buffer.get() + at; }
+        size_t Size() const { return used; }
+        void Clear() { used = 0; }
         void Grow(size_t wanted) {
             if (buffer && wanted <= capacity) {
                 return;
@@ -826,7 +798,49 @@ struct PreferenceStore::Impl {
             capacity = wanted;
         }
 
-    public:
+    private:
+        std::unique_ptr<char[]> buffer;
+        size_t used = 0;
+        size_t capacity = 0;
+    };
+
+    // The rows of one range as read from the file: each key without the range's prefix and
+    // its value exactly as stored. A shift of a hundred full slots passes a third of a million
+    // rows through here, so it is kept plain: the values in one buffer, the key suffixes in
+    // another that every range of the shift shares, since slots of the same shape hold the
+    // same suffixes and a row that takes another's value keeps its suffix.
+    struct StoredRows {
+        struct Row {
+            size_t suffix = 0;  // in `suffixes`
+            size_t bytes = 0;   // in `values`
+            int suffixLength = 0;
+            int byteLength = 0;
+            int type = 0;
+            int valueClass = SQLITE_NULL;
+            union {
+                qint64 integer = 0;
+                double real;
+            };
+        };
+        Buffer* suffixes = nullptr;
+        Buffer values;
+        std::vector<Row> rows;
+
+        explicit StoredRows(Buffer* suffixes) : suffixes(suffixes) {}
+        void Clear() {
+            values.Clear();
+            rows.clear();
+        }
+        // Room for about as much as `like` holds, so that filling it rarely reallocates.
+        void ReserveLike(const StoredRows& like) {
+            values.Grow(like.values.Size() + like.values.Size() / 8 + 256);
+            rows.reserve(like.rows.size() + like.rows.size() / 8 + 8);
+        }
+        QByteArrayView Suffix(const Row& row) const {
+            return QByteArrayView(suffixes->At(row.suffix), row.suffixLength);
+        }
+        const char* Bytes(const Row& row) const { return values.At(row.bytes); }
+
         // Key order: SQLite's BINARY collation over the UTF-8 bytes.
         static bool Less(QByteArrayView a, QByteArrayView b) {
             const size_t common = size_t(std::min(a.size(), b.size()));
@@ -864,7 +878,7 @@ struct PreferenceStore::Impl {
                 break;
             }
             row.suffixLength = keyLength - skip;
-            row.suffix = out->Append(key + skip, row.suffixLength);
+            row.suffix = out->suffixes->Append(key + skip, row.suffixLength);
             row.type = sqlite3_column_int(read, 1);
             row.valueClass = sqlite3_column_type(read, 2);
             if (row.valueClass == SQLITE_INTEGER) {
@@ -876,7 +890,7 @@ struct PreferenceStore::Impl {
                                         ? static_cast<const void*>(sqlite3_column_text(read, 2))
                                         : sqlite3_column_blob(read, 2);
                 row.byteLength = sqlite3_column_bytes(read, 2);
-                row.bytes = out->Append(bytes, row.byteLength);
+                row.bytes = out->values.Append(bytes, row.byteLength);
             }
             out->rows.push_back(row);
         }
@@ -906,11 +920,14 @@ struct PreferenceStore::Impl {
         }
     }
 
-    // Appends a value as SQLite holds it to `rows` as a row of its own.
-    static void AppendRow(StoredRows* rows, QByteArrayView suffix, int type, sqlite3_value* value) {
+    // Appends a value as SQLite holds it to `rows` as a row of its own. `sameSuffix`, when
+    // given, is a row whose suffix is this one's, already among the shared suffixes.
+    static void AppendRow(StoredRows* rows, QByteArrayView suffix, int type, sqlite3_value* value,
+                          const StoredRows::Row* sameSuffix) {
         StoredRows::Row row;
         row.suffixLength = int(suffix.size());
-        row.suffix = rows->Append(suffix.data(), row.suffixLength);
+        row.suffix = sameSuffix ? sameSuffix->suffix
+                                : rows->suffixes->Append(suffix.data(), row.suffixLength);
         row.type = type;
         row.valueClass = sqlite3_value_type(value);
         if (row.valueClass == SQLITE_INTEGER) {
@@ -922,7 +939,7 @@ struct PreferenceStore::Impl {
                                     ? static_cast<const void*>(sqlite3_value_text(value))
                                     : sqlite3_value_blob(value);
             row.byteLength = sqlite3_value_bytes(value);
-            row.bytes = rows->Append(bytes, row.byteLength);
+            row.bytes = rows->values.Append(bytes, row.byteLength);
         }
         rows->rows.push_back(row);
     }
@@ -959,7 +976,6 @@ struct PreferenceStore::Impl {
         const QByteArrayView suffix(key + feed.skip, length - feed.skip);
         {
             const int type = sqlite3_value_int(argv[1]);
-            AppendRow(feed.replaced, suffix, type, argv[2]);
             const StoredRows& source = *feed.source;
             const auto& rows = source.rows;
             const auto matches = [&](size_t i) {
@@ -984,9 +1000,10 @@ struct PreferenceStore::Impl {
                     feed.retyped.push_back(at);
                 }
             } else {
-                feed.unmatched.push_back(feed.replaced->rows.size() - 1);
+                feed.unmatched.push_back(feed.replaced->rows.size());
                 feed.lastRow = nullptr;
             }
+            AppendRow(feed.replaced, suffix, type, argv[2], feed.lastRow);
         }
         const StoredRows::Row* row = feed.lastRow;
         if (!row) {
@@ -1116,8 +1133,9 @@ struct PreferenceStore::Impl {
         }
         // Two sets of rows in turn, each slot's kept for the one below it: their buffers are
         // reused rather than allocated again for every slot.
-        StoredRows source;
-        StoredRows replaced;
+        Buffer suffixes;
+        StoredRows source(&suffixes);
+        StoredRows replaced(&suffixes);
         int rc = ReadRows(plans.back().from, plans.back().fromEnd, &source);
         for (auto plan = plans.rbegin(); plan != plans.rend() && rc == SQLITE_DONE; ++plan) {
             replaced.Clear();
