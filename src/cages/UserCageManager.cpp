@@ -444,18 +444,32 @@ bool UserCageManager::Save(int cageIndex, std::shared_ptr<UserCage> cage) {
 }
 
 bool UserCageManager::Delete(int cageIndex) {
-    const std::shared_ptr<UserCage> cage = GetCage(cageIndex);
-    if (!cage) {
+    if (cageIndex < 0 || cageIndex >= GetNumCages()) {
+        qCWarning(lcCages).noquote() << QStringLiteral("Cage out of bounds: %1 (only %2)")
+                                            .arg(cageIndex)
+                                            .arg(GetNumCages());
         return false;
     }
     if (!preferences) {
         qCWarning(lcCages) << "no preference store: cage" << cageIndex << "not deleted";
         return false;
     }
+    // The balls' pictures: from the record when it has been read, else straight from the
+    // store, without building the whole cage that is about to go.
     QStringList pictures;
-    for (const auto& ball : cage->Balls()) {
-        if (ball && ball->HasPicture()) {
-            pictures.append(ball->PicturePath());
+    if (const std::shared_ptr<UserCage>& cage = cages[cageIndex]) {
+        for (const auto& ball : cage->Balls()) {
+            if (ball && ball->HasPicture()) {
+                pictures.append(ball->PicturePath());
+            }
+        }
+    } else {
+        for (int j = 0; j < MAX_BALLS && preferences->HasKey(BallKey(cageIndex, j, FIELD_TEXT));
+             ++j) {
+            const QString picture = preferences->GetString(BallKey(cageIndex, j, FIELD_PICTURE));
+            if (!picture.isEmpty()) {
+                pictures.append(picture);
+            }
         }
     }
 

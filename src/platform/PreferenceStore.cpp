@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/StoreCheckpointer.h"
 #include "platform/StoreMirror.h"
 #include "platform/StoreSalvage.h"
 
@@ -25,6 +26,12 @@ namespace {
 // Stored in the `type` column; a key holds one type at a time.
 constexpr int kTypeString = 0;
 constexpr int kTypeInt = 1;
+
+// A commit that leaves this many pages in the write-ahead log has them copied into the file
+// on the checkpointer's thread (SQLite's own default, which does it inside the commit).
+constexpr int kCheckpointPages = 1000;
+// A log this long is copied inside the commit after all: the checkpointer cannot keep up.
+constexpr int kLogPagesBound = 16 * kCheckpointPages;
 
 PreferenceStore* g_instance = nullptr;
 
@@ -172,6 +179,8 @@ struct PreferenceStore::Impl {
     };
 
     sqlite3* db = nullptr;
+    // Made on the first commit that fills the log.
+    std::unique_ptr<StoreCheckpointer> checkpointer;
     StoreMirror mirror;
     // The statement that reads a group, prepared on first use for the connection named.
     Statement groupRead;
@@ -208,12 +217,35 @@ struct PreferenceStore::Impl {
         shiftRead.Finalize();
         shiftUpdate.Finalize();
         shiftType.Finalize();
+        // Before the store's own connection, whose close then copies the whole log.
+        checkpointer.reset();
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
         }
         mirror.Clear();
         readOnly = false;
+    }
+
+    // After every commit to the log, with the pages it now holds. Replaces SQLite's own
+    // automatic checkpoint, which rewrites and syncs the file inside the commit.
+    static int OnLogCommitted(void* arg, sqlite3* db, const char* name, int logPages) {
+        Impl& impl = *static_cast<Impl*>(arg);
+        if (logPages < kCheckpointPages) {
+            return SQLITE_OK;
+        }
+        if (logPages < kLogPagesBound) {
+            if (!impl.checkpointer) {
+                impl.checkpointer = std::make_unique<StoreCheckpointer>(impl.filePath);
+            }
+            if (impl.checkpointer->Request()) {
+                return SQLITE_OK;
+            }
+        }
+        // As SQLite's own: a copy that fails leaves the log to the next one, and the commit
+        // has succeeded whatever it answers.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
     }
 
     void Report(Failure failure) {
@@ -314,6 +346,16 @@ struct PreferenceStore::Impl {
         rc = ExecText(db, "PRAGMA secure_delete=ON");
         if (rc != SQLITE_OK) {
             return fail(rc, QStringLiteral("cannot set secure_delete"));
+        }
+        // The log is copied into the file off the committing thread; see OnLogCommitted.
+        sqlite3_wal_hook(db, &Impl::OnLogCommitted, this);
+        // Moving every slot down rewrites nearly every page of a big store in one transaction.
+        // With SQLite's default of 2 MB, its pages would be written to the log mid-way and read
+        // back from the file for the next move. Pages are only held once read, so a small store
+        // stays small.
+        rc = ExecText(db, "PRAGMA cache_size=-32768");
+        if (rc != SQLITE_OK) {
+            return fail(rc, QStringLiteral("cannot size the page cache"));
         }
         rc = ExecText(db,
                       "CREATE TABLE IF NOT EXISTS prefs ("
@@ -725,26 +767,90 @@ struct PreferenceStore::Impl {
         return transaction.Commit();
     }
 
+    // Bytes kept one after another; each piece is found again by where it went.
+    class Buffer {
+    public:
+        // Where the bytes went. Never a null pointer, even for none: SQLite takes a null text
+        // for NULL.
+        size_t Append(const void* data, int length) {
+            if (!buffer || used + size_t(length) > capacity) {
+                Grow(std::max({2 * capacity, used + size_t(length), size_t(256)}));
+            }
+            const size_t at = used;
+            if (length > 0) {
+                std::memcpy(buffer.get() + at, data, size_t(length));
+            }
+            used += size_t(length);
+            return at;
+        }
+        const char* At(size_t at) const { return buffer.get() + at; }
+        size_t Size() const { return used; }
+        void Clear() { used = 0; }
+        void Grow(size_t wanted) {
+            if (buffer && wanted <= capacity) {
+                return;
+            }
+            auto larger = std::make_unique_for_overwrite<char[]>(wanted);
+            if (used > 0) {
+                std::memcpy(larger.get(), buffer.get(), used);
+            }
+            buffer = std::move(larger);
+            capacity = wanted;
+        }
+
+    private:
+        std::unique_ptr<char[]> buffer;
+        size_t used = 0;
+        size_t capacity = 0;
+    };
+
     // The rows of one range as read from the file: each key without the range's prefix and
-    // its value exactly as stored, bytes kept in one buffer.
+    // its value exactly as stored. A shift of a hundred full slots passes a third of a million
+    // rows through here, so it is kept plain: the values in one buffer, the key suffixes in
+    // another that every range of the shift shares, since slots of the same shape hold the
+    // same suffixes and a row that takes another's value keeps its suffix.
     struct StoredRows {
         struct Row {
-            qsizetype suffix = 0;
+            size_t suffix = 0;  // in `suffixes`
+            size_t bytes = 0;   // in `values`
             int suffixLength = 0;
+            int byteLength = 0;
             int type = 0;
             int valueClass = SQLITE_NULL;
-            qint64 integer = 0;
-            double real = 0;
-            qsizetype bytes = 0;
-            int byteLength = 0;
+            union {
+                qint64 integer = 0;
+                double real;
+            };
         };
-        QByteArray buffer;
+        Buffer* suffixes = nullptr;
+        Buffer values;
         std::vector<Row> rows;
 
-        QByteArrayView Suffix(const Row& row) const {
-            return QByteArrayView(buffer.constData() + row.suffix, row.suffixLength);
+        explicit StoredRows(Buffer* suffixes) : suffixes(suffixes) {}
+        void Clear() {
+            values.Clear();
+            rows.clear();
         }
-        const char* Bytes(const Row& row) const { return buffer.constData() + row.bytes; }
+        // Room for about as much as `like` holds, so that filling it rarely reallocates.
+        void ReserveLike(const StoredRows& like) {
+            values.Grow(like.values.Size() + like.values.Size() / 8 + 256);
+            rows.reserve(like.rows.size() + like.rows.size() / 8 + 8);
+        }
+        QByteArrayView Suffix(const Row& row) const {
+            return QByteArrayView(suffixes->At(row.suffix), row.suffixLength);
+        }
+        const char* Bytes(const Row& row) const { return values.At(row.bytes); }
+
+        // Key order: SQLite's BINARY collation over the UTF-8 bytes.
+        static bool Less(QByteArrayView a, QByteArrayView b) {
+            const size_t common = size_t(std::min(a.size(), b.size()));
+            const int order = common > 0 ? std::memcmp(a.data(), b.data(), common) : 0;
+            return order != 0 ? order < 0 : a.size() < b.size();
+        }
+        static bool Same(QByteArrayView a, QByteArrayView b) {
+            return a.size() == b.size() &&
+                   (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+        }
     };
 
     // Reads the rows under `prefix` in key order.
@@ -771,9 +877,8 @@ struct PreferenceStore::Impl {
                 rc = SQLITE_MISMATCH;
                 break;
             }
-            row.suffix = out->buffer.size();
             row.suffixLength = keyLength - skip;
-            out->buffer.append(key + skip, row.suffixLength);
+            row.suffix = out->suffixes->Append(key + skip, row.suffixLength);
             row.type = sqlite3_column_int(read, 1);
             row.valueClass = sqlite3_column_type(read, 2);
             if (row.valueClass == SQLITE_INTEGER) {
@@ -785,8 +890,7 @@ struct PreferenceStore::Impl {
                                         ? static_cast<const void*>(sqlite3_column_text(read, 2))
                                         : sqlite3_column_blob(read, 2);
                 row.byteLength = sqlite3_column_bytes(read, 2);
-                row.bytes = out->buffer.size();
-                out->buffer.append(static_cast<const char*>(bytes), row.byteLength);
+                row.bytes = out->values.Append(bytes, row.byteLength);
             }
             out->rows.push_back(row);
         }
@@ -816,12 +920,14 @@ struct PreferenceStore::Impl {
         }
     }
 
-    // Appends a value as SQLite holds it to `rows` as a row of its own.
-    static void AppendRow(StoredRows* rows, QByteArrayView suffix, int type, sqlite3_value* value) {
+    // Appends a value as SQLite holds it to `rows` as a row of its own. `sameSuffix`, when
+    // given, is a row whose suffix is this one's, already among the shared suffixes.
+    static void AppendRow(StoredRows* rows, QByteArrayView suffix, int type, sqlite3_value* value,
+                          const StoredRows::Row* sameSuffix) {
         StoredRows::Row row;
-        row.suffix = rows->buffer.size();
         row.suffixLength = int(suffix.size());
-        rows->buffer.append(suffix.data(), suffix.size());
+        row.suffix = sameSuffix ? sameSuffix->suffix
+                                : rows->suffixes->Append(suffix.data(), row.suffixLength);
         row.type = type;
         row.valueClass = sqlite3_value_type(value);
         if (row.valueClass == SQLITE_INTEGER) {
@@ -833,8 +939,7 @@ struct PreferenceStore::Impl {
                                     ? static_cast<const void*>(sqlite3_value_text(value))
                                     : sqlite3_value_blob(value);
             row.byteLength = sqlite3_value_bytes(value);
-            row.bytes = rows->buffer.size();
-            rows->buffer.append(static_cast<const char*>(bytes), row.byteLength);
+            row.bytes = rows->values.Append(bytes, row.byteLength);
         }
         rows->rows.push_back(row);
     }
@@ -842,14 +947,14 @@ struct PreferenceStore::Impl {
     // What the running shift statement reads and writes.
     struct ShiftFeed {
         const StoredRows* source = nullptr;  // the values the keys take, by key suffix
-        std::vector<bool> taken;             // which of them a key took
+        std::vector<char> taken;             // which of them a key took
         StoredRows* replaced = nullptr;      // the keys' own rows, as they were
         std::vector<size_t> unmatched;       // rows of `replaced` that nothing moves onto
         std::vector<size_t> retyped;         // rows of `source` whose key held another type
         // What the row being written (the last kept) takes; none when nothing moves onto it.
         const StoredRows::Row* lastRow = nullptr;
         int skip = 0;                        // bytes of the prefix the keys start with
-        size_t cursor = 0;
+        size_t next = 0;                     // the row of `source` the next key likely takes
     };
     ShiftFeed shift;
     Statement shiftRead;
@@ -871,36 +976,34 @@ struct PreferenceStore::Impl {
         const QByteArrayView suffix(key + feed.skip, length - feed.skip);
         {
             const int type = sqlite3_value_int(argv[1]);
-            AppendRow(feed.replaced, suffix, type, argv[2]);
             const StoredRows& source = *feed.source;
             const auto& rows = source.rows;
             const auto matches = [&](size_t i) {
-                return i < rows.size() && source.Suffix(rows[i]) == suffix;
+                return i < rows.size() && StoredRows::Same(source.Suffix(rows[i]), suffix);
             };
             // The statement walks the keys in order, so the row is nearly always the next.
-            size_t at = feed.cursor;
-            if (!matches(at) && matches(at + 1)) {
-                ++at;
-            } else if (!matches(at)) {
+            size_t at = feed.next;
+            if (!matches(at)) {
                 at = size_t(std::lower_bound(rows.begin(), rows.end(), suffix,
                                              [&source](const StoredRows::Row& row,
                                                        QByteArrayView wanted) {
-                                                 return source.Suffix(row).compare(
-                                                            wanted, Qt::CaseSensitive) < 0;
+                                                 return StoredRows::Less(source.Suffix(row),
+                                                                         wanted);
                                              }) -
                             rows.begin());
             }
             if (matches(at)) {
-                feed.cursor = at;
+                feed.next = at + 1;
                 feed.taken[at] = true;
                 feed.lastRow = &rows[at];
                 if (rows[at].type != type) {
                     feed.retyped.push_back(at);
                 }
             } else {
-                feed.unmatched.push_back(feed.replaced->rows.size() - 1);
+                feed.unmatched.push_back(feed.replaced->rows.size());
                 feed.lastRow = nullptr;
             }
+            AppendRow(feed.replaced, suffix, type, argv[2], feed.lastRow);
         }
         const StoredRows::Row* row = feed.lastRow;
         if (!row) {
@@ -946,7 +1049,7 @@ struct PreferenceStore::Impl {
         const QByteArray toBytes = to.toUtf8();
         shift = ShiftFeed();
         shift.source = &source;
-        shift.taken.assign(source.rows.size(), false);
+        shift.taken.assign(source.rows.size(), 0);
         shift.replaced = replaced;
         shift.skip = int(toBytes.size());
         BindText(shiftUpdate.get(), 1, to);
@@ -985,7 +1088,7 @@ struct PreferenceStore::Impl {
         }
         // Kept in key order for the lookups of the next range down.
         const auto bySuffix = [replaced](const StoredRows::Row& a, const StoredRows::Row& b) {
-            return replaced->Suffix(a).compare(replaced->Suffix(b), Qt::CaseSensitive) < 0;
+            return StoredRows::Less(replaced->Suffix(a), replaced->Suffix(b));
         };
         if (!std::is_sorted(replaced->rows.begin(), replaced->rows.end(), bySuffix)) {
             std::sort(replaced->rows.begin(), replaced->rows.end(), bySuffix);
@@ -1028,12 +1131,17 @@ struct PreferenceStore::Impl {
         if (!txOpen) {
             return false;
         }
-        StoredRows source;
+        // Two sets of rows in turn, each slot's kept for the one below it: their buffers are
+        // reused rather than allocated again for every slot.
+        Buffer suffixes;
+        StoredRows source(&suffixes);
+        StoredRows replaced(&suffixes);
         int rc = ReadRows(plans.back().from, plans.back().fromEnd, &source);
         for (auto plan = plans.rbegin(); plan != plans.rend() && rc == SQLITE_DONE; ++plan) {
-            StoredRows replaced;
+            replaced.Clear();
+            replaced.ReserveLike(source);
             rc = MoveRowsOnto(plan->to, plan->toEnd, source, &replaced);
-            source = std::move(replaced);
+            std::swap(source, replaced);
         }
         if (rc == SQLITE_DONE) {
             rc = RunRangeStatement("DELETE FROM prefs WHERE key >= ?1 AND key < ?2",

@@ -526,9 +526,15 @@ TEST_F(CageStoreFaultTest, FailedCommitsLeaveRecordsAsStoredAndKeepPictures) {
     EXPECT_TRUE(AllPicturesExist(*first, false));
     EXPECT_TRUE(Files::Exists(first->PicturePath()));
     EXPECT_TRUE(AllPicturesExist(*manager->GetCage(0), true));
+    const std::shared_ptr<UserCage> left = manager->GetCage(0);
     Reopen();
     ASSERT_EQ(manager->GetNumCages(), 1);
-    EXPECT_EQ(manager->GetCage(0)->Name(), QStringLiteral("long cage"));
+    EXPECT_EQ(store->GetString(UserCageManager::CageKey(0, UserCageManager::FIELD_NAME)),
+              QStringLiteral("long cage"));
+    // Deleted before anything read it since the store opened: its pictures go all the same.
+    ASSERT_TRUE(manager->Delete(0));
+    EXPECT_TRUE(AllPicturesExist(*left, false));
+    EXPECT_EQ(manager->GetNumCages(), 0);
 }
 
 // The screens hold the store's records. A record edited in place and saved, when the save

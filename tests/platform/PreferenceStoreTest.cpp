@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -25,27 +26,32 @@
 
 namespace {
 
-constexpr int kCrashKeys = 3500;
+constexpr int kCrashKeys = 3500;  // a full cage's worth
 constexpr const char* kCrashWriterVariable = "DRUMVOLTA_STORE_CRASH_WRITER";
 
 QString CrashKey(int i) {
     return QStringLiteral("cages/%1/balls/%2/text").arg(i / 500).arg(i % 500);
 }
 
-QString CrashValue(const QString& generation, int i) {
-    return generation + QLatin1Char('-') + QString::number(i);
+// `padding` characters after the number make a generation big enough to need many pages.
+QString CrashValue(const QString& generation, int i, int padding = 0) {
+    return generation + QLatin1Char('-') + QString::number(i) + QString(padding, QLatin1Char('.'));
 }
 
-// The crash test starts this binary again with kCrashWriterVariable = "<generation>|<path>".
-// That copy writes one generation in one transaction and exits before gtest or Qt start, so
-// the parent can kill it anywhere inside the write.
+// The crash test starts this binary again with kCrashWriterVariable =
+// "<generation>|<keys>|<padding>|<path>". That copy writes one generation in one transaction
+// and exits before gtest or Qt start, so the parent can kill it anywhere inside the write. A
+// padded generation fills the write-ahead log, so the writer then closes the store, which
+// waits for the log's copy into the file: the kills land in that copy too.
 [[maybe_unused]] const bool kRunAsCrashWriter = [] {
     const QString request = qEnvironmentVariable(kCrashWriterVariable);
     if (request.isEmpty()) {
         return false;
     }
     const QString generation = request.section(QLatin1Char('|'), 0, 0);
-    const QString path = request.section(QLatin1Char('|'), 1);
+    const int keys = request.section(QLatin1Char('|'), 1, 1).toInt();
+    const int padding = request.section(QLatin1Char('|'), 2, 2).toInt();
+    const QString path = request.section(QLatin1Char('|'), 3);
     auto store = PreferenceStore::Open(path);
     if (!store) {
         _exit(2);
@@ -53,11 +59,22 @@ QString CrashValue(const QString& generation, int i) {
     if (write(STDOUT_FILENO, "R", 1) != 1) {
         _exit(4);
     }
-    PreferenceStore::Transaction transaction(*store);
-    for (int i = 0; i < kCrashKeys; ++i) {
-        store->SetString(CrashKey(i), CrashValue(generation, i));
+    bool committed = false;
+    {
+        PreferenceStore::Transaction transaction(*store);
+        for (int i = 0; i < keys; ++i) {
+            store->SetString(CrashKey(i), CrashValue(generation, i, padding));
+        }
+        committed = transaction.Commit();
     }
-    _exit(transaction.Commit() ? 0 : 3);
+    // Told once the commit has returned: from then on a kill must leave this generation.
+    if (committed && write(STDOUT_FILENO, "C", 1) != 1) {
+        _exit(4);
+    }
+    if (padding > 0) {
+        store.reset();
+    }
+    _exit(committed ? 0 : 3);
 }();
 
 // First column of the first row of `sql`, read through a connection of its own.
@@ -800,37 +817,55 @@ TEST(StoreOpenTest, AStoreThatCannotOpenSaysWhy) {
 }
 
 // Starts a writer of `generation`; answers once it has opened the store and begins writing.
-bool StartWriter(QProcess& writer, const QString& path, const QString& generation) {
+bool StartWriter(QProcess& writer, const QString& path, const QString& generation, int keys,
+                 int padding) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kCrashWriterVariable), generation + QLatin1Char('|') + path);
+    env.insert(QLatin1String(kCrashWriterVariable), QStringList{generation, QString::number(keys),
+                                                                QString::number(padding), path}
+                                                        .join(QLatin1Char('|')));
     writer.setProcessEnvironment(env);
     writer.start(QCoreApplication::applicationFilePath(), {});
     return writer.waitForStarted(5000) && writer.waitForReadyRead(5000);
 }
 
 // The generation that every key holds, or "" when the keys are incomplete or mixed.
-QString WholeGeneration(const PreferenceStore& store) {
-    if (store.Count() != kCrashKeys) {
+QString WholeGeneration(const PreferenceStore& store, int keys, int padding) {
+    if (store.Count() != keys) {
         return QString();
     }
     const QString generation = store.GetString(CrashKey(0)).section(QLatin1Char('-'), 0, 0);
-    for (int i = 0; i < kCrashKeys; ++i) {
-        if (store.GetString(CrashKey(i)) != CrashValue(generation, i)) {
+    for (int i = 0; i < keys; ++i) {
+        if (store.GetString(CrashKey(i)) != CrashValue(generation, i, padding)) {
             return QString();
         }
     }
     return generation;
 }
 
-TEST(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
+struct CrashCase {
+    const char* name;
+    int keys;
+    int padding;  // characters added to every value
+    int rounds;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoreCrashTest : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
+    const int keys = GetParam().keys;
+    const int padding = GetParam().padding;
     TempDataDir dir;
     const QString path = dir.File(QStringLiteral("prefs.db"));
     {
         auto store = PreferenceStore::Open(path);
         ASSERT_TRUE(store);
         PreferenceStore::Transaction transaction(*store);
-        for (int i = 0; i < kCrashKeys; ++i) {
-            store->SetString(CrashKey(i), CrashValue(QStringLiteral("gen1"), i));
+        for (int i = 0; i < keys; ++i) {
+            store->SetString(CrashKey(i), CrashValue(QStringLiteral("gen1"), i, padding));
         }
         ASSERT_TRUE(transaction.Commit());
     }
@@ -839,7 +874,7 @@ TEST(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
     qint64 writeNanos = 0;
     {
         QProcess writer;
-        ASSERT_TRUE(StartWriter(writer, path, QStringLiteral("gen2")));
+        ASSERT_TRUE(StartWriter(writer, path, QStringLiteral("gen2"), keys, padding));
         QElapsedTimer timer;
         timer.start();
         ASSERT_TRUE(writer.waitForFinished(10000));
@@ -853,11 +888,11 @@ TEST(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
     QString current = QStringLiteral("gen2");
     int keptOld = 0;
     int tookNew = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < GetParam().rounds; ++round) {
         const QString next = QStringLiteral("gen%1").arg(round + 3);
         SCOPED_TRACE(next.toStdString());
         QProcess writer;
-        ASSERT_TRUE(StartWriter(writer, path, next));
+        ASSERT_TRUE(StartWriter(writer, path, next, keys, padding));
         std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
         ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished(10000));
@@ -870,8 +905,11 @@ TEST(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
         auto store = PreferenceStore::Open(path, &result);
         ASSERT_TRUE(store);
         ASSERT_FALSE(result.recovered);
-        const QString found = WholeGeneration(*store);
+        const QString found = WholeGeneration(*store, keys, padding);
         ASSERT_TRUE(found == current || found == next) << "found '" << found.toStdString() << "'";
+        if (writer.readAllStandardOutput().contains('C')) {
+            ASSERT_EQ(found, next) << "a commit that had returned was lost";
+        }
         if (found == next) {
             ++tookNew;
             current = next;
@@ -884,6 +922,86 @@ TEST(StoreCrashTest, KilledWriterLeavesOneWholeGeneration) {
     EXPECT_GT(tookNew, 0);
     RecordProperty("kept_old", keptOld);
     RecordProperty("took_new", tookNew);
+}
+
+// A cage's worth, which the log takes; and about 6 MB, four rows to a page, which fills the
+// log, so that its copy into the file runs on a thread of its own after the commit.
+INSTANTIATE_TEST_SUITE_P(Generations, StoreCrashTest,
+                         ::testing::Values(CrashCase{"Cage", kCrashKeys, 0, 60},
+                                           CrashCase{"FillsTheLog", 6000, 940, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The value of `key` in the store's file alone, leaving out the write-ahead log beside it; a
+// null string while it cannot be read (halfway through a copy into the file, say).
+QString FileOnlyValue(const QString& path, const QString& key) {
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    sqlite3* db = nullptr;
+    QString value;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray keyBytes = key.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, keyBytes.constData(), int(keyBytes.size()), SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                value = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return value;
+}
+
+// Generations big enough to fill the log, committed back to back with small writes between
+// them while the log is copied into the file beside them: every commit succeeds, the file
+// itself soon holds the last one while the store stays open, the next commit then reuses the
+// log from its start instead of making it longer, and a reopened store reads it whole.
+TEST(StoreLogCopyTest, CommitsThatFillTheLogReachTheFileWhileTheStoreStaysOpen) {
+    constexpr int kKeys = 6000;
+    constexpr int kPadding = 940;
+    TempDataDir dir;
+    const QString path = dir.File(QStringLiteral("prefs.db"));
+    const QString log = path + QStringLiteral("-wal");
+    auto store = PreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    const auto writeGeneration = [&store](const QString& generation) {
+        PreferenceStore::Transaction transaction(*store);
+        for (int i = 0; i < kKeys; ++i) {
+            store->SetString(CrashKey(i), CrashValue(generation, i, kPadding));
+        }
+        return transaction.Commit();
+    };
+    const QString lastKey = CrashKey(kKeys - 1);
+    const auto waitForFileToHold = [&](const QString& generation) {
+        const QString expected = CrashValue(generation, kKeys - 1, kPadding);
+        QElapsedTimer waited;
+        waited.start();
+        while (FileOnlyValue(path, lastKey) != expected && waited.elapsed() < 10000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return FileOnlyValue(path, lastKey) == expected;
+    };
+
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(writeGeneration(QStringLiteral("gen%1").arg(round)));
+        ASSERT_TRUE(store->SetInt(QStringLiteral("n"), round));
+    }
+    ASSERT_TRUE(waitForFileToHold(QStringLiteral("gen3"))) << "the log never reached the file";
+    const qint64 logSize = QFileInfo(log).size();
+    EXPECT_GT(logSize, 4 << 20);
+    ASSERT_TRUE(writeGeneration(QStringLiteral("gen4")));
+    EXPECT_LE(QFileInfo(log).size(), logSize);
+    ASSERT_TRUE(store->DeleteKey(QStringLiteral("n")));
+
+    store.reset();
+    EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    store = PreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(WholeGeneration(*store, kKeys, kPadding), QStringLiteral("gen4"));
 }
 
 }  // namespace
