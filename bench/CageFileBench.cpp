@@ -52,13 +52,25 @@ struct Fixture {
     QString exported;  // a file written by the export benchmark, kept for the import
 };
 
+// The audio manager these benchmarks need, for as long as one runs: a manager left behind
+// would be a second one for the next benchmark's app, which then destroys its own.
+class AudioWhileRunning {
+public:
+    AudioWhileRunning() {
+        if (!PelmoraAudioManager::Instance()) {
+            own = std::make_unique<DrumvoltaAudioManager>();
+            own->InitializeAudio();
+        }
+    }
+    PelmoraAudioManager& Manager() { return *PelmoraAudioManager::Instance(); }
+
+private:
+    std::unique_ptr<DrumvoltaAudioManager> own;
+};
+
 Fixture& Shared() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
-        if (!PelmoraAudioManager::Instance()) {
-            static DrumvoltaAudioManager audio;
-            audio.InitializeAudio();
-        }
         UserCage::BallList balls;
         std::uint32_t noise = 12345;
         for (int b = 0; b < kBalls; ++b) {
@@ -90,6 +102,7 @@ Fixture& Shared() {
 // runs its frames back to back, until the routine answers. The peak memory is what the export
 // added over what the process held before it (the goal is at most 1.2 times the file).
 void BM_ExportCage500Pictures(benchmark::State& state) {
+    AudioWhileRunning audio;
     Fixture& f = Shared();
     Files::SetDataFolder(f.data.path());
     FrameLoop* loop = FrameLoop::Instance();
@@ -137,6 +150,7 @@ void BM_ExportCage500Pictures(benchmark::State& state) {
 BENCHMARK(BM_ExportCage500Pictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ImportCage500Pictures(benchmark::State& state) {
+    AudioWhileRunning audio;
     Fixture& f = Shared();
     Files::SetDataFolder(f.data.path());
     if (f.exported.isEmpty() || !Files::Exists(f.exported)) {
@@ -270,11 +284,8 @@ void BM_ImportCage10000SoundsOneUsed(benchmark::State& state) {
     PreferenceStore* previousStore = PreferenceStore::Instance();
     const auto store = PreferenceStore::Open(root.filePath(QStringLiteral("prefs.db")));
     PreferenceStore::SetInstance(store.get());
-    if (!PelmoraAudioManager::Instance()) {
-        static DrumvoltaAudioManager audio;
-        audio.InitializeAudio();
-    }
-    PelmoraAudioManager& audio = *PelmoraAudioManager::Instance();
+    AudioWhileRunning audioWhileRunning;
+    PelmoraAudioManager& audio = audioWhileRunning.Manager();
     FrameLoop* loop = FrameLoop::Instance();
     std::unique_ptr<FrameLoop> ownLoop;
     if (!loop) {
