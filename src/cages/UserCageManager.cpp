@@ -370,10 +370,17 @@ void UserCageManager::WriteSlot(PreferenceStore& store, int slot, const UserCage
     store.SetString(prefix + FIELD_PICTURE, cage.PicturePath());
 }
 
-std::shared_ptr<UserCage> UserCageManager::GetCage(int index) const {
+bool UserCageManager::IsCageIndex(int index) const {
     if (index < 0 || index >= GetNumCages()) {
         qCWarning(lcCages).noquote()
             << QStringLiteral("Cage out of bounds: %1 (only %2)").arg(index).arg(GetNumCages());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<UserCage> UserCageManager::GetCage(int index) const {
+    if (!IsCageIndex(index)) {
         return nullptr;
     }
     std::shared_ptr<UserCage>& cage = cages[index];
@@ -444,10 +451,7 @@ bool UserCageManager::Save(int cageIndex, std::shared_ptr<UserCage> cage) {
 }
 
 bool UserCageManager::Delete(int cageIndex) {
-    if (cageIndex < 0 || cageIndex >= GetNumCages()) {
-        qCWarning(lcCages).noquote() << QStringLiteral("Cage out of bounds: %1 (only %2)")
-                                            .arg(cageIndex)
-                                            .arg(GetNumCages());
+    if (!IsCageIndex(cageIndex)) {
         return false;
     }
     if (!preferences) {

@@ -111,6 +111,8 @@ public:
 
 private:
     void LoadCages();
+    // Whether `index` names a stored cage; says so in the log when it does not.
+    bool IsCageIndex(int index) const;
     // The cage stored in `slot` (whose name key exists). With `writeBackOrder` a ball order
     // that does not fit is replaced by the default one in the store as well.
     std::shared_ptr<UserCage> ReadCage(const PreferenceStore& store, int slot,
